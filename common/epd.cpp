@@ -1,0 +1,69 @@
+#include "epd.hpp"
+
+namespace epd {
+
+void splitTokens(std::string_view line, std::vector<std::string_view>& tokens) {
+    tokens.clear();
+    std::size_t i = 0;
+    const std::size_t n = line.size();
+    while (i < n) {
+        while (i < n && isTokenSeparator(byteAt(line, i))) ++i;
+        if (i == n) break;
+        std::size_t start = i;
+        while (i < n && !isTokenSeparator(byteAt(line, i))) ++i;
+        tokens.push_back(line.substr(start, i - start));
+    }
+}
+
+bool TokenCursor::hasMore() const {
+    for (char c : rest_)
+        if (!isTokenSeparator(static_cast<unsigned char>(c))) return true;
+    return false;
+}
+
+std::string_view TokenCursor::next() {
+    std::size_t i = 0;
+    while (i < rest_.size() && isTokenSeparator(byteAt(rest_, i))) ++i;
+    if (i == rest_.size()) fail(Failure::MissingToken);
+    std::size_t start = i;
+    while (i < rest_.size() && !isTokenSeparator(byteAt(rest_, i))) ++i;
+    std::string_view token = rest_.substr(start, i - start);
+    rest_.remove_prefix(i);
+    return token;
+}
+
+void EpdRecord::split(std::string_view text) {
+    line = text;
+    T1 = T2 = T3 = T4 = {};
+    TN.clear();
+    splitTokens(text, tokens);
+    if (tokens.size() > 3) {
+        T1 = tokens[0];
+        T2 = tokens[1];
+        T3 = tokens[2];
+        T4 = tokens[3];
+        for (std::size_t i = 4; i < tokens.size(); ++i) {
+            TN += ' ';
+            TN += tokens[i];
+        }
+    }
+}
+
+void appendPositionKey(std::string& out, std::string_view t1, std::string_view t2, std::string_view t3,
+                       std::string_view t4) {
+    out.append(t1).append(1, ' ').append(t2).append(1, ' ').append(t3).append(1, ' ').append(t4);
+}
+
+std::string positionKey(const EpdRecord& record) {
+    std::string key;
+    appendPositionKey(key, record.T1, record.T2, record.T3, record.T4);
+    return key;
+}
+
+std::string rebuild(const EpdRecord& record) {
+    std::string out = positionKey(record);
+    out += record.TN;
+    return out;
+}
+
+}  // namespace epd

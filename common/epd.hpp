@@ -1,0 +1,48 @@
+// EPD records: whitespace tokens, the four position fields and the position key.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "failure.hpp"
+#include "text.hpp"
+
+namespace epd {
+
+// Fills tokens with the maximal runs of non-separator bytes of line (reusing its storage).
+void splitTokens(std::string_view line, std::vector<std::string_view>& tokens);
+
+// The tokens of a line one after another; asking past the last is a missing-token failure.
+class TokenCursor {
+public:
+    explicit TokenCursor(std::string_view line) : rest_(line) {}
+    bool hasMore() const;
+    std::string_view next();
+
+private:
+    std::string_view rest_;
+};
+
+// One line of an EPD file as a program holds it. The views point into the line given
+// to split(), which must outlive their use.
+struct EpdRecord {
+    std::string_view line;
+    std::vector<std::string_view> tokens;
+    std::string_view T1, T2, T3, T4;  // placement, side to move, castling, en passant
+    std::string TN;                   // " op1 op2 ..." with single blanks, or empty
+
+    // Splits line; with three tokens or fewer every field stays empty.
+    void split(std::string_view text);
+    bool hasPositionFields() const { return tokens.size() > 3; }
+};
+
+// T1 + " " + T2 + " " + T3 + " " + T4, appended to out.
+void appendPositionKey(std::string& out, std::string_view t1, std::string_view t2, std::string_view t3,
+                       std::string_view t4);
+std::string positionKey(const EpdRecord& record);
+
+// The record rebuilt with single blanks: positionKey + TN.
+std::string rebuild(const EpdRecord& record);
+
+}  // namespace epd

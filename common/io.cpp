@@ -1,0 +1,170 @@
+#include "io.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <utility>
+
+#include "failure.hpp"
+#include "text.hpp"
+
+namespace epd {
+
+namespace {
+constexpr std::size_t readChunk = 1 << 20;
+constexpr std::size_t writeBufferSize = 1 << 18;
+}  // namespace
+
+LineReader::LineReader(std::string name) : name_(std::move(name)) {}
+
+LineReader::~LineReader() {
+    if (file_) std::fclose(file_);
+}
+
+void LineReader::open() {
+    file_ = std::fopen(name_.c_str(), "rb");
+    if (!file_) fail(Failure::FileNotFound, name_);
+    std::setvbuf(file_, nullptr, _IONBF, 0);
+    buffer_.resize(readChunk);
+    begin_ = end_ = 0;
+    atEof_ = false;
+    skipLineFeed_ = false;
+}
+
+void LineReader::close() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    std::vector<char>().swap(buffer_);
+}
+
+// Moves the unread data to the front, grows the buffer for a long line, reads more.
+bool LineReader::fill() {
+    if (atEof_ || !file_) return false;
+    if (begin_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    if (buffer_.size() - end_ < readChunk / 2) buffer_.resize(buffer_.size() * 2);
+    std::size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
+    if (got == 0) {
+        if (std::ferror(file_)) throw std::runtime_error("read error on " + name_ + ": " + std::strerror(errno));
+        atEof_ = true;
+        return false;
+    }
+    end_ += got;
+    return true;
+}
+
+std::optional<std::string_view> LineReader::next() {
+    if (!file_) fail(Failure::EndOfInput);
+    if (skipLineFeed_) {
+        if (begin_ == end_) fill();
+        if (begin_ < end_ && buffer_[begin_] == '\n') ++begin_;
+        skipLineFeed_ = false;
+    }
+    std::size_t scan = begin_;
+    for (;;) {
+        const char* data = buffer_.data();
+        for (std::size_t i = scan; i < end_; ++i) {
+            char c = data[i];
+            if (c == '\n' || c == '\r') {
+                std::string_view line(data + begin_, i - begin_);
+                begin_ = i + 1;
+                skipLineFeed_ = (c == '\r');
+                return line;
+            }
+        }
+        std::size_t scanned = end_ - begin_;
+        if (!fill()) {
+            if (begin_ == end_) return std::nullopt;
+            std::string_view line(buffer_.data() + begin_, end_ - begin_);
+            begin_ = end_;
+            return line;
+        }
+        scan = begin_ + scanned;
+    }
+}
+
+LineWriter::LineWriter(std::string name) : name_(std::move(name)) {}
+
+LineWriter::~LineWriter() {
+    if (file_) std::fclose(file_);
+}
+
+void LineWriter::create() {
+    file_ = std::fopen(name_.c_str(), "wb");
+    if (!file_) fail(Failure::FileNotFound, name_);
+    std::setvbuf(file_, nullptr, _IONBF, 0);
+    buffer_.resize(writeBufferSize);
+    used_ = 0;
+}
+
+void LineWriter::number(std::int64_t n) { put(decimal(n)); }
+
+void LineWriter::spill(std::string_view s) {
+    if (!file_ || failed_) writeFailed();
+    if (!writeOut()) writeFailed();
+    if (s.size() >= buffer_.size()) {
+        if (std::fwrite(s.data(), 1, s.size(), file_) != s.size()) writeFailed();
+        return;
+    }
+    s.copy(buffer_.data(), s.size());
+    used_ = s.size();
+}
+
+bool LineWriter::writeOut() {
+    if (used_ > 0) {
+        errno = 0;
+        std::size_t n = std::fwrite(buffer_.data(), 1, used_, file_);
+        if (n != used_) {
+            failed_ = true;
+            return false;
+        }
+        used_ = 0;
+    }
+    return true;
+}
+
+void LineWriter::writeFailed() {
+    failed_ = true;
+    errorReport("Write error: cannot write " + name_ + (errno ? std::string(": ") + std::strerror(errno) : std::string()));
+    stop(1);
+}
+
+void LineWriter::flush() {
+    if (!file_) return;
+    if (failed_ || !writeOut() || std::fflush(file_) != 0) writeFailed();
+}
+
+void LineWriter::close() {
+    if (!file_) return;
+    flush();
+    std::FILE* f = std::exchange(file_, nullptr);
+    if (std::fclose(f) != 0) writeFailed();
+    std::vector<char>().swap(buffer_);
+}
+
+bool LineWriter::flushQuietly() {
+    if (!file_ || failed_) return !failed_;
+    if (!writeOut() || std::fflush(file_) != 0) {
+        failed_ = true;
+        errorReport("Write error: cannot write " + name_ + ": " + std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+void message(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fwrite("\r\n", 1, 2, stdout);
+    std::fflush(stdout);
+}
+
+void errorReport(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+}  // namespace epd

@@ -1,0 +1,133 @@
+// The run of one program: its arguments, line counter, current line, files,
+// phases with their failure sets, reports and summary.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "failure.hpp"
+#include "io.hpp"
+
+namespace epd {
+
+// How a phase answers a missing token: one of the four wordings, or not at all.
+enum class NoToken { Unhandled, Silent, Plain, LineFeed, LowerCase };
+
+// How a phase answers a file that cannot be opened or created.
+enum class NotFound { Unhandled, Short, Long };
+
+// How a phase answers an array-index, string-index or number-format failure.
+struct ErrorReport {
+    bool handled = true;
+    char tag = 0;            // a letter naming the phase, before the array-index text
+    bool lineNumber = true;  // the "line number " message
+    bool currentLine = true;  // the current-line message
+};
+
+inline constexpr ErrorReport notHandled{false};
+
+// A phase's failure set: its reaction to each failure kind.
+struct FailureSet {
+    bool endOfInput = true;  // ends the phase; false leaves it unhandled
+    NoToken missingToken = NoToken::Unhandled;
+    NotFound fileNotFound = NotFound::Unhandled;
+    ErrorReport arrayIndex{};
+    ErrorReport stringIndex{};
+    ErrorReport numberFormat{};
+};
+
+// How a phase ended.
+enum class PhaseEnd { Completed, EndOfInput, MissingToken };
+
+class Run {
+public:
+    Run(std::string program, std::vector<std::string> args);
+
+    const std::string& program() const { return program_; }
+    const std::vector<std::string>& args() const { return args_; }
+    const std::string& arg(std::size_t i) const { return args_.at(i); }
+
+    // The argument-count test: any count not listed prints the usage lines and stops with 1.
+    using Usage = std::span<const std::string_view>;
+    void requireArgCount(std::initializer_list<std::size_t> counts, Usage usage) const;
+    [[noreturn]] static void printUsage(Usage usage);
+
+    // The required-name test: the argument must equal the fixed name in upper case.
+    static void requireName(std::string_view argument, std::string_view fixedName, std::string_view refusal);
+
+    // Files this run writes and reads, declared once; created and opened where the program says.
+    LineWriter& output(std::string name);
+    LineReader& input(std::string name);
+
+    // Refuses an input that names an output: the same name in any letter case, or the
+    // same existing file under another name. Covers every declared output.
+    void checkOutputConflict(std::initializer_list<std::string_view> inputs,
+                             std::string_view refusal = conflictMessage) const;
+    void checkOutputConflict(std::initializer_list<std::string_view> inputs,
+                             std::initializer_list<std::string_view> outputs,
+                             std::string_view refusal = conflictMessage) const;
+    static constexpr std::string_view conflictMessage = "\nInput filename conflicts with an output filename.";
+
+    // Reading: the next physical line of an input, counted in inputLineCounter.
+    std::optional<std::string_view> readLine(LineReader& in) {
+        auto line = in.next();
+        if (line) ++inputLineCounter;
+        return line;
+    }
+    // The line must be there: past the last line is an end-of-input failure.
+    std::string_view requireLine(LineReader& in);
+
+    // Keeps the line as the current line (shown by reportError) and returns that copy.
+    std::string_view setCurrentLine(std::string_view line) {
+        currentLine_.assign(line);
+        return currentLine_;
+    }
+    const std::string& currentLine() const { return currentLine_; }
+
+    // Runs steps under a failure set; returns how the phase ended. Fatal failures stop the run.
+    template <class Steps>
+    PhaseEnd phase(const FailureSet& set, Steps&& steps) {
+        try {
+            steps();
+            return PhaseEnd::Completed;
+        } catch (const FailureError& failure) {
+            return react(set, failure);
+        }
+    }
+    // The closing phase: an end of input or a missing token ends the run with status 0.
+    template <class Steps>
+    void closingPhase(const FailureSet& set, Steps&& steps) {
+        if (phase(set, steps) != PhaseEnd::Completed) stop(0);
+    }
+
+    // Summary lines and the finished line; every output is written out first, so a
+    // write failure is reported instead of a normal summary.
+    void summary(std::initializer_list<std::string_view> lines);
+
+    // Writes out every open output; called on every stop.
+    bool flushAll();
+
+    std::int64_t inputLineCounter = 0;
+
+private:
+    PhaseEnd react(const FailureSet& set, const FailureError& failure);
+    [[noreturn]] void reportError(const ErrorReport& how, std::string_view text) const;
+
+    std::string program_;
+    std::vector<std::string> args_;
+    std::string currentLine_;
+    std::deque<LineWriter> outputs_;
+    std::deque<LineReader> inputs_;
+};
+
+// The entry point of every program: runs its main routine, turns stops and
+// unhandled failures into exit statuses, and writes out every output on the way.
+int runTool(int argc, char** argv, const char* program, void (*mainRoutine)(Run&));
+
+}  // namespace epd

@@ -1,0 +1,31 @@
+// Byte-level text helpers. Text is bytes: no locale, every test on unsigned values.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace epd {
+
+inline unsigned char byteAt(std::string_view s, std::size_t i) {
+    return static_cast<unsigned char>(s[i]);
+}
+
+// The line without its leading and trailing characters of code 32 or below.
+std::string_view trim(std::string_view line);
+
+// Drops a UTF-8 byte-order mark from the front of a line longer than two characters.
+std::string_view stripBom(std::string_view line);
+
+// Space, tab, line feed, carriage return and form feed; vertical tab is not one.
+inline bool isTokenSeparator(unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// a-z to A-Z, every other byte unchanged.
+std::string toUpperAscii(std::string_view s);
+
+// Decimal digits with a leading "-" when negative.
+std::string decimal(std::int64_t n);
+
+}  // namespace epd

@@ -1,0 +1,133 @@
+#include "runner.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace e2e {
+
+std::string messages(std::initializer_list<std::string> texts) {
+    std::string out;
+    for (const std::string& t : texts) out += t + "\r\n";
+    return out;
+}
+
+std::string lines(std::initializer_list<std::string> texts) { return messages(texts); }
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+int runProgram(const std::string& dir, const std::string& program, const std::vector<std::string>& args,
+               std::string& out, std::string& err) {
+    std::string binary = std::string(EPD_BIN_DIR) + "/" + program;
+    std::string outPath = dir + "/../" + fs::path(dir).filename().string() + ".stdout";
+    std::string errPath = dir + "/../" + fs::path(dir).filename().string() + ".stderr";
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        int o = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int e = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int devnull = open("/dev/null", O_RDONLY);
+        dup2(devnull, 0);
+        dup2(o, 1);
+        dup2(e, 2);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(binary.c_str()));
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(binary.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    out = readFile(outPath);
+    err = readFile(errPath);
+    fs::remove(outPath);
+    fs::remove(errPath);
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    return 128 + WTERMSIG(status);
+}
+
+namespace {
+
+// Shows control bytes so that a difference in line endings is visible.
+std::string visible(const std::string& s) {
+    std::string v;
+    for (unsigned char c : s) {
+        if (c == '\r') v += "\\r";
+        else if (c == '\n') v += "\\n\n";
+        else if (c < 32 || c >= 127) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            v += hex;
+        } else v += static_cast<char>(c);
+    }
+    return v;
+}
+
+class CaseTest : public testing::Test {
+public:
+    explicit CaseTest(Case c) : case_(std::move(c)) {}
+
+    void TestBody() override {
+        char pattern[] = "/tmp/epd-e2e-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string dir = pattern;
+        for (const File& f : case_.inputs) writeFile(dir + "/" + f.name, f.bytes);
+        if (case_.setup) case_.setup(dir);
+
+        std::string out, err;
+        int status = runProgram(dir, case_.program, case_.args, out, err);
+
+        EXPECT_EQ(visible(out), visible(case_.console)) << "console of " << case_.name;
+        EXPECT_EQ(status, case_.status) << "exit status; stderr: " << err;
+        if (case_.stderrHas.empty())
+            EXPECT_EQ(err, "") << "standard error";
+        else
+            EXPECT_NE(err.find(case_.stderrHas), std::string::npos) << "standard error: " << err;
+        for (const File& f : case_.outputs) {
+            std::string path = dir + "/" + f.name;
+            EXPECT_TRUE(fs::exists(path)) << f.name << " missing";
+            EXPECT_EQ(visible(readFile(path)), visible(f.bytes)) << "bytes of " << f.name;
+        }
+        for (const std::string& name : case_.absent)
+            EXPECT_FALSE(fs::exists(dir + "/" + name)) << name << " must not exist";
+
+        if (!HasFailure()) fs::remove_all(dir);
+        else std::cerr << "case folder kept: " << dir << "\n";
+    }
+
+private:
+    Case case_;
+};
+
+}  // namespace
+
+bool registerCases(const std::string& suite, std::vector<Case> cases) {
+    for (Case& c : cases) {
+        std::string name = c.name;
+        auto shared = std::make_shared<Case>(std::move(c));
+        testing::RegisterTest(("E2E_" + suite).c_str(), name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
+                              [shared]() -> testing::Test* { return new CaseTest(*shared); });
+    }
+    return true;
+}
+
+}  // namespace e2e

@@ -1,0 +1,49 @@
+// The end-to-end case table: a case runs one built program in a fresh temporary
+// folder and compares its console bytes, exit status and output files exactly.
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct File {
+    std::string name{};
+    std::string bytes;
+};
+
+struct Case {
+    std::string name;                 // the test's name: letters, digits, underscores
+    std::string program{};
+    std::vector<std::string> args{};
+    std::vector<File> inputs{};         // written into the folder before the run
+    std::string console{};              // the exact standard output
+    int status = 0;
+    std::vector<File> outputs{};        // files that must hold exactly these bytes
+    std::vector<std::string> absent{};  // files that must not exist afterwards
+    std::string stderrHas{};            // text standard error must contain ("" = must be empty)
+    std::function<void(const std::string& dir)> setup{};  // prepares the folder (links and the like)
+};
+
+// Console messages: each text followed by CR LF.
+std::string messages(std::initializer_list<std::string> texts);
+// File lines: each line followed by CR LF.
+std::string lines(std::initializer_list<std::string> texts);
+
+// Runs a program in the folder dir; returns its exit status, fills its outputs.
+int runProgram(const std::string& dir, const std::string& program, const std::vector<std::string>& args, std::string& out,
+               std::string& err);
+
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& bytes);
+
+// Registers a table of cases under a suite name; returns a dummy for static initialisation.
+bool registerCases(const std::string& suite, std::vector<Case> cases);
+
+inline void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+}  // namespace e2e
+
+#define E2E_CASES(suite) static const bool suite##_registered = ::e2e::registerCases(#suite, suite##Cases())

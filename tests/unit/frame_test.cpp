@@ -1,0 +1,186 @@
+// The frame helpers: trimming, byte-order marks, tokens, records, line reading and writing.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "epd.hpp"
+#include "io.hpp"
+#include "run.hpp"
+#include "text.hpp"
+
+using namespace epd;
+
+TEST(Text, TrimRemovesCodes32AndBelowOnly) {
+    EXPECT_EQ(trim(" \t\x01 ab c\x1f\x7f \r"), "ab c\x1f\x7f");
+    EXPECT_EQ(trim(" \t \x0b "), "");
+    EXPECT_EQ(trim("\xA0x\xA0"), "\xA0x\xA0");
+}
+
+TEST(Text, StripBomOnAnyLineLongerThanTwo) {
+    EXPECT_EQ(stripBom("\xEF\xBB\xBF"), "");
+    EXPECT_EQ(stripBom("\xEF\xBB\xBF  x"), "  x");
+    EXPECT_EQ(stripBom("\xEF\xBB"), "\xEF\xBB");
+    EXPECT_EQ(stripBom("x\xEF\xBB\xBF"), "x\xEF\xBB\xBF");
+}
+
+TEST(Text, UpperCaseTouchesAsciiLettersOnly) { EXPECT_EQ(toUpperAscii("aZ.\xE9z"), "AZ.\xE9Z"); }
+
+TEST(Text, DecimalBeyond32Bits) {
+    EXPECT_EQ(decimal(2147483648LL), "2147483648");
+    EXPECT_EQ(decimal(-5), "-5");
+}
+
+TEST(Tokens, SeparatorsAreExactlyFive) {
+    std::vector<std::string_view> tokens;
+    const std::string line = std::string(" a\tb\nc\rd\fe\x0b" "f") + '\0' + "g\xFFh ";
+    splitTokens(line, tokens);
+    ASSERT_EQ(tokens.size(), 5u);
+    EXPECT_EQ(tokens[4], std::string("e\x0b" "f") + '\0' + "g\xFFh");
+    splitTokens(" \t\r\n\f", tokens);
+    EXPECT_TRUE(tokens.empty());
+}
+
+TEST(Tokens, CursorReportsMissingToken) {
+    TokenCursor cursor("  a  b ");
+    EXPECT_EQ(cursor.next(), "a");
+    EXPECT_TRUE(cursor.hasMore());
+    EXPECT_EQ(cursor.next(), "b");
+    EXPECT_FALSE(cursor.hasMore());
+    try {
+        cursor.next();
+        FAIL();
+    } catch (const FailureError& e) {
+        EXPECT_EQ(e.kind, Failure::MissingToken);
+    }
+}
+
+TEST(Record, FieldsRestAndKey) {
+    EpdRecord r;
+    r.split("8/8/8/8/8/8/8/8\tw  -  -  bm  e4;\t\tid \"a b\";");
+    EXPECT_EQ(r.T1, "8/8/8/8/8/8/8/8");
+    EXPECT_EQ(r.T4, "-");
+    EXPECT_EQ(r.TN, " bm e4; id \"a b\";");
+    EXPECT_EQ(positionKey(r), "8/8/8/8/8/8/8/8 w - -");
+    EXPECT_EQ(rebuild(r), "8/8/8/8/8/8/8/8 w - - bm e4; id \"a b\";");
+
+    r.split("a b c d");
+    EXPECT_EQ(r.TN, "");
+    EXPECT_EQ(rebuild(r), "a b c d");
+
+    r.split("a b c");
+    EXPECT_FALSE(r.hasPositionFields());
+    EXPECT_EQ(r.T1, "");
+    EXPECT_EQ(r.TN, "");
+}
+
+TEST(Checked, CharAtAndSubstringThrowStringIndex) {
+    EXPECT_EQ(charAt("\xFF", 0), 255);
+    auto kindOf = [](auto f) {
+        try {
+            f();
+        } catch (const FailureError& e) {
+            return e.kind;
+        }
+        return Failure::EndOfInput;
+    };
+    EXPECT_EQ(kindOf([] { charAt("", 0); }), Failure::StringIndex);
+    EXPECT_EQ(kindOf([] { substring("abc", 2, 4); }), Failure::StringIndex);
+    EXPECT_EQ(kindOf([] { substring("abc", 2, 1); }), Failure::StringIndex);
+    int arr[3] = {};
+    EXPECT_EQ(kindOf([&] { at(arr, -1); }), Failure::ArrayIndex);
+    EXPECT_EQ(kindOf([&] { at(arr, 3); }), Failure::ArrayIndex);
+}
+
+namespace {
+
+std::string tempPath(const char* name) {
+    return (std::filesystem::temp_directory_path() / (std::string("epd-unit-") + std::to_string(getpid()) + name))
+        .string();
+}
+
+std::vector<std::string> readAll(const std::string& bytes) {
+    std::string path = tempPath("-read");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << bytes;
+    }
+    LineReader in(path);
+    in.open();
+    std::vector<std::string> got;
+    while (auto line = in.next()) got.emplace_back(*line);
+    in.close();
+    std::filesystem::remove(path);
+    return got;
+}
+
+}  // namespace
+
+TEST(Reader, LineEndingsAndLastLine) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(readAll(""), V{});
+    EXPECT_EQ(readAll("a\r\nb\rc\nd"), (V{"a", "b", "c", "d"}));
+    EXPECT_EQ(readAll("a\r\n"), V{"a"});
+    EXPECT_EQ(readAll("\r\n\r\r\n\n"), (V{"", "", "", ""}));
+    EXPECT_EQ(readAll("\n\r"), (V{"", ""}));
+    EXPECT_EQ(readAll(std::string("x\0y\xFF", 4)), V{std::string("x\0y\xFF", 4)});
+}
+
+TEST(Reader, EndingsAcrossChunkBoundariesAndLongLines) {
+    // A CR as the last byte of a read chunk, its LF first in the next; a line longer than a chunk.
+    const std::size_t chunk = 1 << 20;
+    std::string first(chunk - 1, 'a');
+    std::string longLine(3 * chunk + 7, 'b');
+    auto got = readAll(first + "\r\n" + longLine + "\r" + "c");
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0], first);
+    EXPECT_EQ(got[1], longLine);
+    EXPECT_EQ(got[2], "c");
+}
+
+TEST(Reader, MissingFileIsFileNotFound) {
+    LineReader in("/nonexistent/epd-unit");
+    try {
+        in.open();
+        FAIL();
+    } catch (const FailureError& e) {
+        EXPECT_EQ(e.kind, Failure::FileNotFound);
+        EXPECT_EQ(e.detail, "/nonexistent/epd-unit");
+    }
+}
+
+TEST(Writer, LinesEndWithCrLfAndBigWritesKeepOrder) {
+    std::string path = tempPath("-write");
+    std::string big(1 << 20, 'z');
+    {
+        LineWriter out(path);
+        out.create();
+        out.line("a", "b");
+        out.text("c\nd");
+        out.number(-12);
+        out.line();
+        out.line(big);
+        out.line("e");
+        out.close();
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(got, "ab\r\nc\nd-12\r\n" + big + "\r\ne\r\n");
+    std::filesystem::remove(path);
+}
+
+TEST(Phase, FailureSetReactions) {
+    epd::Run run("T", {});
+    FailureSet set{.missingToken = NoToken::Silent};
+    EXPECT_EQ(run.phase(set, [] {}), PhaseEnd::Completed);
+    EXPECT_EQ(run.phase(set, [] { fail(Failure::EndOfInput); }), PhaseEnd::EndOfInput);
+    EXPECT_EQ(run.phase(set, [] { fail(Failure::MissingToken); }), PhaseEnd::MissingToken);
+    // Not in the set: the failure goes on up, unhandled.
+    FailureSet none{.endOfInput = false, .arrayIndex = notHandled};
+    EXPECT_THROW(run.phase(none, [] { fail(Failure::EndOfInput); }), FailureError);
+    EXPECT_THROW(run.phase(none, [] { fail(Failure::MissingToken); }), FailureError);
+    EXPECT_THROW(run.phase(none, [] { fail(Failure::FileNotFound); }), FailureError);
+    EXPECT_THROW(run.phase(none, [] { fail(Failure::ArrayIndex); }), FailureError);
+}

@@ -1,0 +1,145 @@
+// Zoffel: writes the colour-reversed position of every record, and each record
+// beside its reversal sorted by side to move.
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "epd.hpp"
+#include "run.hpp"
+
+using namespace epd;
+
+namespace {
+
+constexpr std::string_view usage[] = {
+    "\nZoffel 1.02",
+    "\nsyntax: Zoffel filename.epd",
+    "\nexample: Zoffel alpha.epd",
+    "\noutput: outZ.epd, outZB.epd, outZW",
+};
+
+const FailureSet failures{.missingToken = NoToken::Silent, .fileNotFound = NotFound::Long};
+
+char swapCase(char c) {
+    if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+    if (c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
+    return c;
+}
+
+// The rights of each colour pass to the other, written in the order K, Q, k, q.
+struct CastlingImage {
+    std::string_view field, image;
+};
+constexpr std::array<CastlingImage, 16> castlingTable = {{
+    {"-", "-"},       {"KQkq", "KQkq"}, {"K", "k"},     {"k", "K"},     {"Q", "q"},     {"q", "Q"},
+    {"KQ", "kq"},     {"kq", "KQ"},     {"Kk", "Kk"},   {"Qq", "Qq"},   {"Kq", "Qk"},   {"Qk", "Kq"},
+    {"KQk", "Kkq"},   {"Kkq", "KQk"},   {"KQq", "Qkq"}, {"Qkq", "KQq"},
+}};
+
+void appendCastling(std::string& y, std::string_view t3) {
+    for (const CastlingImage& entry : castlingTable) {
+        if (entry.field == t3) {
+            y += entry.image;
+            return;
+        }
+    }
+    // Not a standard form: the letters still change colour, in the order given.
+    for (char c : t3) y += swapCase(c);
+}
+
+// The placement with the case of every letter swapped and its eight ranks in reverse order.
+void appendReversedPlacement(std::string& y, std::string_view t1, std::string& swapped) {
+    swapped.clear();
+    for (char c : t1) swapped += swapCase(c);
+    std::array<std::string_view, 8> ranks;
+    std::size_t start = 0;
+    for (int i = 0; i < 7; ++i) {
+        std::size_t slash = swapped.find('/', start);
+        if (slash == std::string::npos) fail(Failure::StringIndex);
+        ranks[i] = std::string_view(swapped).substr(start, slash - start);
+        start = slash + 1;
+    }
+    ranks[7] = std::string_view(swapped).substr(start);
+    for (int i = 7; i >= 0; --i) {
+        y += ranks[i];
+        if (i > 0) y += '/';
+    }
+}
+
+void appendEnPassant(std::string& y, std::string_view t4) {
+    if (charAt(t4, 0) == '-') {
+        y += '-';
+        return;
+    }
+    unsigned char rank = charAt(t4, 1);
+    y += t4[0];
+    if (rank == '3') y += '6';
+    else if (rank == '6') y += '3';
+    else if (rank >= '1' && rank <= '8') y += static_cast<char>('1' + ('8' - rank));
+    else y += static_cast<char>(rank);
+}
+
+void zoffel(Run& run) {
+    run.requireArgCount({1}, usage);
+    const std::string& inputName = run.arg(0);
+
+    LineWriter& outZ = run.output("outZ.epd");
+    LineWriter& outZB = run.output("outZB.epd");
+    LineWriter& outZW = run.output("outZW.epd");
+    LineReader& in = run.input(inputName);
+    std::int64_t numRecords = 0;
+    std::int64_t keepCount = 0;
+
+    run.phase(failures, [&] {
+        run.checkOutputConflict({inputName});
+        outZ.create();
+        outZB.create();
+        outZW.create();
+        in.open();
+
+        EpdRecord record;
+        std::string origEpd, y, swapped;
+        while (auto raw = run.readLine(in)) {
+            ++numRecords;
+            std::string_view line = run.setCurrentLine(stripBom(trim(*raw)));
+            if (line.empty()) continue;
+            record.split(line);
+            std::string_view origMover = record.T2;
+            origEpd.clear();
+            appendPositionKey(origEpd, record.T1, record.T2, record.T3, record.T4);
+
+            y.clear();
+            appendReversedPlacement(y, record.T1, swapped);
+            y += charAt(record.T2, 0) == 'w' ? " b " : " w ";
+            appendCastling(y, record.T3);
+            y += ' ';
+            appendEnPassant(y, record.T4);
+
+            outZ.line(y);
+            if (origMover == "b") {
+                outZB.line(origEpd);
+                outZW.line(y);
+            } else if (origMover == "w") {
+                outZB.line(y);
+                outZW.line(origEpd);
+            }
+            ++keepCount;
+        }
+    });
+
+    run.closingPhase(failures, [&] {
+        outZ.close();
+        outZB.close();
+        outZW.close();
+        in.close();
+        run.summary({
+            "\nNumber of records in " + inputName + " is " + decimal(numRecords),
+            "\nNumber of records in outZ.epd is " + decimal(keepCount),
+            "\nfinished: be sure to rename/copy outZ.epd, outZB.epd, outZW.epd",
+        });
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return runTool(argc, argv, "Zoffel", zoffel); }
