@@ -1,5 +1,6 @@
 #include "io.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -13,6 +14,7 @@ namespace epd {
 namespace {
 constexpr std::size_t readChunk = 1 << 20;
 constexpr std::size_t writeBufferSize = 1 << 18;
+constexpr std::size_t notSearched = static_cast<std::size_t>(-1);
 }  // namespace
 
 LineReader::LineReader(std::string name) : name_(std::move(name)) {}
@@ -27,6 +29,7 @@ void LineReader::open() {
     std::setvbuf(file_, nullptr, _IONBF, 0);
     buffer_.resize(readChunk);
     begin_ = end_ = 0;
+    nextLf_ = nextCr_ = notSearched;
     atEof_ = false;
     skipLineFeed_ = false;
 }
@@ -40,6 +43,7 @@ void LineReader::close() {
 // Moves the unread data to the front, grows the buffer for a long line, reads more.
 bool LineReader::fill() {
     if (atEof_ || !file_) return false;
+    nextLf_ = nextCr_ = notSearched;  // the data moves: the positions no longer hold
     if (begin_ > 0) {
         std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
         end_ -= begin_;
@@ -63,26 +67,31 @@ std::optional<std::string_view> LineReader::next() {
         if (begin_ < end_ && buffer_[begin_] == '\n') ++begin_;
         skipLineFeed_ = false;
     }
-    std::size_t scan = begin_;
+    std::size_t scanned = 0;  // bytes after begin_ known to hold no line ending
     for (;;) {
         const char* data = buffer_.data();
-        for (std::size_t i = scan; i < end_; ++i) {
-            char c = data[i];
-            if (c == '\n' || c == '\r') {
-                std::string_view line(data + begin_, i - begin_);
-                begin_ = i + 1;
-                skipLineFeed_ = (c == '\r');
-                return line;
+        auto search = [&](std::size_t& cached, char c) {
+            if (cached < begin_ + scanned || cached > end_) {
+                const void* hit = std::memchr(data + begin_ + scanned, c, end_ - begin_ - scanned);
+                cached = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - data) : end_;
             }
+        };
+        search(nextLf_, '\n');
+        search(nextCr_, '\r');
+        std::size_t stop = std::min(nextLf_, nextCr_);
+        if (stop < end_) {
+            std::string_view line(data + begin_, stop - begin_);
+            skipLineFeed_ = data[stop] == '\r';
+            begin_ = stop + 1;
+            return line;
         }
-        std::size_t scanned = end_ - begin_;
+        scanned = end_ - begin_;
         if (!fill()) {
             if (begin_ == end_) return std::nullopt;
             std::string_view line(buffer_.data() + begin_, end_ - begin_);
             begin_ = end_;
             return line;
         }
-        scan = begin_ + scanned;
     }
 }
 

@@ -38,6 +38,10 @@ private:
     std::size_t end_ = 0;     // end of the data read from the file
     bool atEof_ = false;
     bool skipLineFeed_ = false;  // the last line ended at a CR: a following LF belongs to it
+    // Where the next LF and CR after begin_ stand (end_ when none is in the buffer), so
+    // that each byte is searched once also in files that use only one of the two.
+    std::size_t nextLf_ = static_cast<std::size_t>(-1);
+    std::size_t nextCr_ = static_cast<std::size_t>(-1);
 };
 
 class LineWriter {

@@ -1,6 +1,7 @@
 // Byte-level text helpers. Text is bytes: no locale, every test on unsigned values.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,9 +19,12 @@ std::string_view trim(std::string_view line);
 std::string_view stripBom(std::string_view line);
 
 // Space, tab, line feed, carriage return and form feed; vertical tab is not one.
-inline bool isTokenSeparator(unsigned char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
+inline constexpr auto tokenSeparators = [] {
+    std::array<bool, 256> table{};
+    for (unsigned char c : {' ', '\t', '\n', '\r', '\f'}) table[c] = true;
+    return table;
+}();
+inline bool isTokenSeparator(unsigned char c) { return tokenSeparators[c]; }
 
 // a-z to A-Z, every other byte unchanged.
 std::string toUpperAscii(std::string_view s);

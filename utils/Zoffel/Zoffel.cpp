@@ -1,5 +1,6 @@
 // Zoffel: writes the colour-reversed position of every record, and each record
 // beside its reversal sorted by side to move.
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -49,8 +50,8 @@ void appendCastling(std::string& y, std::string_view t3) {
 
 // The placement with the case of every letter swapped and its eight ranks in reverse order.
 void appendReversedPlacement(std::string& y, std::string_view t1, std::string& swapped) {
-    swapped.clear();
-    for (char c : t1) swapped += swapCase(c);
+    swapped.resize(t1.size());
+    std::transform(t1.begin(), t1.end(), swapped.begin(), swapCase);
     std::array<std::string_view, 8> ranks;
     std::size_t start = 0;
     for (int i = 0; i < 7; ++i) {
