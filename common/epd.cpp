@@ -1,18 +1,24 @@
 #include "epd.hpp"
 
+#include <cstdint>
+
 namespace epd {
 
-void splitTokens(std::string_view line, std::vector<std::string_view>& tokens) {
+void splitTokens(std::string_view line, std::vector<std::string_view>& tokens, std::size_t limit) {
     tokens.clear();
     std::size_t i = 0;
     const std::size_t n = line.size();
-    while (i < n) {
+    while (i < n && tokens.size() < limit) {
         while (i < n && isTokenSeparator(byteAt(line, i))) ++i;
         if (i == n) break;
         std::size_t start = i;
         while (i < n && !isTokenSeparator(byteAt(line, i))) ++i;
         tokens.push_back(line.substr(start, i - start));
     }
+}
+
+void splitTokens(std::string_view line, std::vector<std::string_view>& tokens) {
+    splitTokens(line, tokens, SIZE_MAX);
 }
 
 bool TokenCursor::hasMore() const {

@@ -12,6 +12,9 @@ namespace epd {
 
 // Fills tokens with the maximal runs of non-separator bytes of line (reusing its storage).
 void splitTokens(std::string_view line, std::vector<std::string_view>& tokens);
+// Only the first `limit` tokens: enough to test a count and take the leading fields of a
+// record without splitting its operations.
+void splitTokens(std::string_view line, std::vector<std::string_view>& tokens, std::size_t limit);
 
 // The tokens of a line one after another; asking past the last is a missing-token failure.
 class TokenCursor {
