@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -109,7 +110,13 @@ void LineWriter::create() {
     used_ = 0;
 }
 
-void LineWriter::number(std::int64_t n) { put(decimal(n)); }
+// Digits formatted in place: numbers are written per line in the hot loops.
+void LineWriter::number(std::int64_t n) {
+    char digits[24];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+    (void)ec;
+    put(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
 
 void LineWriter::spill(std::string_view s) {
     if (!file_ || failed_) writeFailed();

@@ -1,0 +1,40 @@
+// Lines held in memory up to a fixed capacity, stored as they arrive: the capacity
+// is behaviour (exceeding it is an array-index failure), not an up-front allocation.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace epd {
+
+class LineStore {
+public:
+    explicit LineStore(std::int64_t capacity) : capacity_(capacity) {}
+    LineStore(const LineStore&) = delete;
+    LineStore& operator=(const LineStore&) = delete;
+
+    std::int64_t capacity() const { return capacity_; }
+    std::int64_t size() const { return static_cast<std::int64_t>(entries_.size()); }
+
+    // Keeps a copy of line as the next entry; a full store is an array-index failure.
+    void push(std::string_view line);
+
+    // Entry i; an index outside the stored entries is an array-index failure. The view
+    // stays valid until clear(): stored bytes never move.
+    std::string_view operator[](std::int64_t i) const;
+
+    void clear();
+
+private:
+    std::int64_t capacity_;
+    std::vector<std::string_view> entries_;
+    // Bytes in blocks that are never reallocated, so no line is copied twice and one
+    // allocation serves many lines.
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* free_ = nullptr;
+    std::size_t room_ = 0;
+};
+
+}  // namespace epd
