@@ -55,6 +55,15 @@ void EpdRecord::split(std::string_view text) {
     }
 }
 
+bool splitPositionFields(std::string_view line, std::string_view (&fields)[4]) {
+    TokenCursor cursor(line);
+    for (std::string_view& field : fields) {
+        if (!cursor.hasMore()) return false;
+        field = cursor.next();
+    }
+    return true;
+}
+
 void appendPositionKey(std::string& out, std::string_view t1, std::string_view t2, std::string_view t3,
                        std::string_view t4) {
     out.append(t1).append(1, ' ').append(t2).append(1, ' ').append(t3).append(1, ' ').append(t4);

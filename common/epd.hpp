@@ -40,6 +40,10 @@ struct EpdRecord {
     bool hasPositionFields() const { return tokens.size() > 3; }
 };
 
+// The four position fields of a line, for programs that need no other token: true and
+// fields set when the line has more than three tokens. Stops after the fourth token.
+bool splitPositionFields(std::string_view line, std::string_view (&fields)[4]);
+
 // T1 + " " + T2 + " " + T3 + " " + T4, appended to out.
 void appendPositionKey(std::string& out, std::string_view t1, std::string_view t2, std::string_view t3,
                        std::string_view t4);

@@ -1,0 +1,32 @@
+// The board model: the placement read square by square, and a grid addressed by
+// file and rank with a border of empty cells, so that a step off the board lands
+// on a 0 instead of outside the grid.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace epd {
+
+// One entry per square in placement order (a8, b8, ... h8, a7, ... h1): 0 for an
+// empty square, else the code of the byte the placement put there.
+using squareArray = std::array<std::int32_t, 64>;
+
+// Cell [file][rank], file 1..8 = a..h, rank 1..8; index 0 and 9 on either axis is
+// a border that is always 0.
+using boardGrid = std::array<std::array<std::int32_t, 10>, 10>;
+
+// Index of the square of file f and rank r (both 1..8) in a squareArray.
+constexpr int squareIndex(int f, int r) { return 8 * (8 - r) + (f - 1); }
+
+// Clears A, then reads the placement t1 into it: a digit 1-8 skips that many
+// squares, "/" is passed over (it does not start a rank), any other byte is stored
+// at the next square. Reading stops after the 64th square, so a placement that
+// describes too many squares never writes past h1.
+void fillSquareArray(squareArray& A, std::string_view t1);
+
+// A fresh grid holding the entries of A, border zero.
+boardGrid createArray(const squareArray& A);
+
+}  // namespace epd

@@ -1,0 +1,128 @@
+// Brennock: sets the castling availability of every record to the rights that
+// the placement allows (king and rook on their home squares), and lists the
+// records whose castling field changed.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "board.hpp"
+#include "epd.hpp"
+#include "run.hpp"
+
+using namespace epd;
+
+namespace {
+
+constexpr std::string_view usage[] = {
+    "\nBrennock.exe 1.05",
+    "\nsyntax: Brennock filename.epd",
+    "\noutput: outCP.epd, manifest-cp",
+};
+
+const FailureSet readingFailures{.missingToken = NoToken::Plain, .fileNotFound = NotFound::Short};
+const FailureSet closingFailures{.missingToken = NoToken::LineFeed};
+
+constexpr std::string_view rightsOrder = "KQkq";
+
+// "-", or a non-empty selection of K, Q, k, q in that order.
+bool isStandardForm(std::string_view t3) {
+    if (t3 == "-") return true;
+    if (t3.empty()) return false;
+    std::size_t next = 0;
+    for (char c : t3) {
+        std::size_t at = rightsOrder.find(c, next);
+        if (at == std::string_view::npos) return false;
+        next = at + 1;
+    }
+    return true;
+}
+
+void brennock(Run& run) {
+    run.requireArgCount({1}, usage);
+    const std::string& inputName = run.arg(0);
+
+    LineWriter& outCP = run.output("outCP.epd");
+    LineWriter& outCP2 = run.output("outCP2.epd");
+    LineWriter& manifest = run.output("manifest-cp");
+    LineReader& in = run.input(inputName);
+    std::int64_t numin = 0, numout = 0, numrestored = 0;
+
+    run.phase(readingFailures, [&] {
+        run.checkOutputConflict({inputName});
+        in.open();
+        outCP.create();
+        outCP2.create();
+        manifest.create();
+
+        EpdRecord record;
+        squareArray A{};
+        std::string T3, R;
+
+        while (auto raw = run.readLine(in)) {
+            std::string_view Lcurr = run.setCurrentLine(stripBom(trim(*raw)));
+            if (Lcurr.empty()) {
+                outCP.line();
+                continue;
+            }
+            record.split(Lcurr);
+            ++numin;
+            if (!record.hasPositionFields()) {
+                // No fields to rebuild: the line is kept as it came.
+                outCP.line(Lcurr);
+                ++numout;
+                continue;
+            }
+            fillSquareArray(A, record.T1);
+            const boardGrid B = createArray(A);
+            const bool type1 = B[5][8] == 'k' && B[1][8] == 'r';
+            const bool type2 = B[5][8] == 'k' && B[8][8] == 'r';
+            const bool type3 = B[5][1] == 'K' && B[1][1] == 'R';
+            const bool type4 = B[5][1] == 'K' && B[8][1] == 'R';
+
+            bool change = false;
+            T3.assign(record.T3);
+            if (isStandardForm(record.T3)) {
+                T3.clear();
+                if (type4) T3 += 'K';
+                if (type3) T3 += 'Q';
+                if (type2) T3 += 'k';
+                if (type1) T3 += 'q';
+                if (T3.empty()) T3 += '-';
+                change = T3 != record.T3;
+            }
+
+            R.clear();
+            appendPositionKey(R, record.T1, record.T2, T3, record.T4);
+            R += record.TN;
+            outCP.line(R);
+            ++numout;
+            if (change) {
+                manifest.text("Line ");
+                manifest.number(run.inputLineCounter);
+                manifest.line();
+                manifest.line(Lcurr);
+                manifest.line(R);
+                manifest.line();
+                outCP2.line(R);
+                ++numrestored;
+            }
+        }
+    });
+
+    run.closingPhase(closingFailures, [&] {
+        outCP.close();
+        outCP2.close();
+        manifest.close();
+        in.close();
+        run.summary({
+            "\nNumber of records in " + inputName + " = " + decimal(numin),
+            "\nNumber of records in outCP.epd = " + decimal(numout),
+            "\nNumber of records in outCP2.epd = " + decimal(numrestored),
+            "\nfinished: be sure to rename/copy outCP.epd, outCP2.epd, manifest-cp",
+        });
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return runTool(argc, argv, "Brennock", brennock); }
