@@ -1,0 +1,196 @@
+// The suite's one string order (compareStrings), the sorted key table that tells a
+// key seen before from a new one, and the stable index sort by text keys.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "indexsort.hpp"
+
+namespace epd {
+
+// Byte by byte as unsigned codes; a string that begins the other sorts first.
+// Negative, zero or positive; only the sign means anything.
+inline int compareStrings(std::string_view a, std::string_view b) {
+    std::size_t n = a.size() < b.size() ? a.size() : b.size();
+    if (n > 0) {
+        int d = std::memcmp(a.data(), b.data(), n);  // memcmp compares unsigned bytes
+        if (d != 0) return d;
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+// Many texts in few large blocks: one allocation per block instead of one per text, and
+// no block ever moves, so growth never copies what is stored. A text added in one call
+// stays contiguous.
+class TextStore {
+public:
+    using Ref = std::uint64_t;
+
+    // Stores a followed by b as one text; returns where it starts.
+    Ref add(std::string_view a, std::string_view b = {});
+    std::string_view view(Ref ref, std::size_t length) const {
+        return {blocks_[ref >> 32].get() + (ref & 0xFFFFFFFFu), length};
+    }
+    void clear();
+
+private:
+    static constexpr std::size_t blockSize = std::size_t{1} << 22;
+    std::vector<std::unique_ptr<char[]>> blocks_;  // left uninitialised: pages count once used
+    std::size_t lastSize_ = 0;  // size of the last block
+    std::size_t used_ = 0;      // bytes used in the last block
+};
+
+// Distinct keys with a fixed capacity. Entries are numbered 0, 1, 2, ... in the order
+// they were inserted, and that number never changes: a program keeps the values that
+// belong to each key in its own arrays under the entry number, so they go with their
+// key. Keys are found through a hash index (constant time each), and the ascending key
+// order is produced once, when it is asked for, instead of being kept up by moving
+// entries (which costs the square of the number of keys).
+class sortedKeyTable {
+public:
+    using Entry = std::uint32_t;
+
+    explicit sortedKeyTable(std::int64_t capacity) : capacity_(capacity) {}
+
+    // The entry that holds a key equal to key, if any.
+    std::optional<Entry> find(std::string_view key) const;
+
+    // Stores a key that find reported absent; a full table is an array-index failure
+    // and stays as it was.
+    Entry insert(std::string_view key);
+
+    // Back to the empty table of the same capacity.
+    void clear();
+
+    std::int64_t size() const { return static_cast<std::int64_t>(length_.size()); }
+    std::int64_t capacity() const { return capacity_; }
+    std::string_view key(Entry entry) const { return store_.view(start_[entry], length_[entry]); }
+
+    // Every entry, in ascending order of its key by compareStrings.
+    std::vector<Entry> ascending() const;
+
+private:
+    static std::uint64_t hash(std::string_view key);
+    void grow();
+
+    std::int64_t capacity_;
+    TextStore store_;
+    std::vector<TextStore::Ref> start_;
+    std::vector<std::uint32_t> length_;
+    // Open addressing with linear probing; a slot holds the key's 32-bit hash above the
+    // entry number + 1, 0 marking a free slot. Sized to the keys stored, not to capacity.
+    std::vector<std::uint64_t> slots_;
+};
+
+// Ranks the ids in s by the text keyOf(id) gives, by compareStrings, ascending or
+// descending; ids of equal texts end in ascending order of id, whatever order s had.
+// With things numbered in their order before the sort this is indexSort by text keys,
+// stable in both directions. It is a radix sort on 16-byte slices, so that a key is read
+// a few times instead of at each of n log n comparisons.
+template <class KeyOf>
+void indexSortByText(std::vector<std::uint32_t>& s, Direction direction, KeyOf keyOf);
+
+namespace detail {
+
+// One id with the slice of its key at the current depth: the 16 bytes there as two
+// big-endian numbers, zero-padded, and how many of them the key really has (16 when it
+// goes on).
+inline constexpr std::size_t sliceBytes = 16;
+
+struct TextSlice {
+    std::uint64_t high, low;
+    std::uint32_t id;
+    std::uint32_t present;
+};
+
+inline TextSlice sliceAt(std::string_view key, std::size_t depth, std::uint32_t id) {
+    unsigned char raw[sliceBytes] = {};
+    std::uint32_t present = 0;
+    if (depth < key.size()) {
+        std::size_t n = key.size() - depth;
+        present = n >= sliceBytes ? sliceBytes : static_cast<std::uint32_t>(n);
+        std::memcpy(raw, key.data() + depth, present);
+    }
+    std::uint64_t high = 0, low = 0;
+    for (std::size_t i = 0; i < 8; ++i) high = (high << 8) | raw[i];
+    for (std::size_t i = 8; i < sliceBytes; ++i) low = (low << 8) | raw[i];
+    return {high, low, id, present};
+}
+
+inline bool sameSlice(const TextSlice& a, const TextSlice& b) {
+    return a.high == b.high && a.low == b.low && a.present == b.present;
+}
+
+void sortSlices(std::vector<TextSlice>& slices, std::size_t begin, std::size_t end, Direction direction);
+
+inline constexpr std::size_t smallRange = 16;
+
+template <class KeyOf>
+void sortSmall(std::vector<TextSlice>& slices, std::size_t begin, std::size_t end,
+               std::size_t depth, Direction direction, KeyOf& keyOf) {
+    auto rest = [&](std::uint32_t id) {
+        std::string_view key = keyOf(id);
+        return depth < key.size() ? key.substr(depth) : std::string_view{};
+    };
+    // Insertion by (key, id): stable, and ids are unique, so the result is exact.
+    for (std::size_t i = begin + 1; i < end; ++i) {
+        TextSlice item = slices[i];
+        std::string_view itemKey = rest(item.id);
+        std::size_t j = i;
+        while (j > begin) {
+            int c = compareStrings(rest(slices[j - 1].id), itemKey);
+            if (direction == Direction::Descending) c = -c;
+            if (c < 0 || (c == 0 && slices[j - 1].id < item.id)) break;
+            slices[j] = slices[j - 1];
+            --j;
+        }
+        slices[j] = item;
+    }
+}
+
+}  // namespace detail
+
+template <class KeyOf>
+void indexSortByText(std::vector<std::uint32_t>& s, Direction direction, KeyOf keyOf) {
+    using detail::TextSlice;
+    std::vector<TextSlice> slices(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) slices[i] = detail::sliceAt(keyOf(s[i]), 0, s[i]);
+    // Ranges of ids whose keys agree up to depth, each still to be ordered from there on.
+    struct Range {
+        std::size_t begin, end, depth;
+    };
+    std::vector<Range> pending{{0, slices.size(), 0}};
+    while (!pending.empty()) {
+        Range r = pending.back();
+        pending.pop_back();
+        if (r.end - r.begin <= detail::smallRange) {
+            // A few keys: compare them whole from the depth on.
+            detail::sortSmall(slices, r.begin, r.end, r.depth, direction, keyOf);
+            continue;
+        }
+        if (r.depth > 0)
+            for (std::size_t i = r.begin; i < r.end; ++i)
+                slices[i] = detail::sliceAt(keyOf(slices[i].id), r.depth, slices[i].id);
+        detail::sortSlices(slices, r.begin, r.end, direction);
+        // Runs that agree in the whole slice and go on are ordered by the next slice;
+        // a run whose keys end inside the slice holds equal keys, already in id order.
+        std::size_t run = r.begin;
+        for (std::size_t i = r.begin + 1; i <= r.end; ++i) {
+            if (i == r.end || !detail::sameSlice(slices[i], slices[run])) {
+                if (i - run > 1 && slices[run].present == detail::sliceBytes)
+                    pending.push_back({run, i, r.depth + detail::sliceBytes});
+                run = i;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < s.size(); ++i) s[i] = slices[i].id;
+}
+
+}  // namespace epd
