@@ -46,26 +46,6 @@ Case tableCase(const std::string& name, const std::vector<Rewrite>& rows) {
             .outputs = {{"outCP.epd", outCP}, {"outCP2.epd", outCP2}, {"manifest-cp", manifest}}};
 }
 
-std::vector<std::string> fixtureLines(const std::string& name) {
-    std::string text = readFile(std::string(EPD_FIXTURE_DIR) + "/" + name);
-    std::vector<std::string> ls;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ls.push_back(text.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    if (start < text.size()) ls.push_back(text.substr(start));
-    return ls;
-}
-
-std::string joined(const std::vector<std::string>& ls) {
-    std::string out;
-    for (const std::string& l : ls) out += l + "\r\n";
-    return out;
-}
-
 const std::string bom = "\xEF\xBB\xBF";
 const std::string initial = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR";
 const std::string immortalTN =
@@ -189,11 +169,11 @@ std::vector<Case> BrennockCases() {
                        "r1bqk2r/ppp2ppp/2n5/3n4/1bBP4/2N2N2/PP3PPP/R1BQK2R w KQkq -" + steinitzTN, true},
                   }),
         {.name = "immortal_game_rights_match_the_placement", .program = "Brennock", .args = {"im.epd"},
-         .inputs = {{"im.epd", readFile(std::string(EPD_FIXTURE_DIR) + "/immortal.epd")}},
+         .inputs = {{"im.epd", fixture("immortal.epd")}},
          .console = summary("im.epd", 46, 46, 0),
          .outputs = {{"outCP.epd", joined(fixtureLines("immortal.epd"))}, {"outCP2.epd", ""}, {"manifest-cp", ""}}},
         {.name = "steinitz_bardeleben_king_back_on_e8", .program = "Brennock", .args = {"sb.epd"},
-         .inputs = {{"sb.epd", readFile(std::string(EPD_FIXTURE_DIR) + "/steinitz-bardeleben.epd")}},
+         .inputs = {{"sb.epd", fixture("steinitz-bardeleben.epd")}},
          .console = summary("sb.epd", 50, 50, 2),
          .outputs = {{"outCP.epd", joined(sbOut)},
                      {"outCP2.epd", lines({sb43 + " q -" + steinitzTN, sb44 + " q -" + steinitzTN})},

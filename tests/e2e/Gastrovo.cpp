@@ -125,26 +125,17 @@ std::vector<Case> GastrovoCases() {
     };
 }
 
-std::string findPgnExtract() {
-    if (access("/usr/games/pgn-extract", X_OK) == 0) return "/usr/games/pgn-extract";
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "");
-    for (std::string dir; std::getline(dirs, dir, ':');)
-        if (!dir.empty() && access((dir + "/pgn-extract").c_str(), X_OK) == 0) return dir + "/pgn-extract";
-    return "";
-}
-
 // The games made from real positions of real games (pgn-extract's EPD output, with
 // their continuations in the game as "pv" and "bm") must read back without an error,
 // all of them, and reach the positions that the games themselves reached.
 TEST(GastrovoPgnExtract, GamesReadBackWithoutErrors) {
-    const std::string pgnExtract = findPgnExtract();
-    if (pgnExtract.empty()) GTEST_SKIP() << "pgn-extract is not installed";
+    const std::string tool = pgnExtract();
+    if (tool.empty()) GTEST_SKIP() << "pgn-extract is not installed";
 
     char pattern[] = "/tmp/epd-gastrovo-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string dir = pattern;
-    const std::string records = readFile(std::string(EPD_FIXTURE_DIR) + "/analysed-positions.epd");
+    const std::string records = fixture("analysed-positions.epd");
     ASSERT_FALSE(records.empty());
     writeFile(dir + "/analysed.epd", records);
 
@@ -152,7 +143,7 @@ TEST(GastrovoPgnExtract, GamesReadBackWithoutErrors) {
     ASSERT_EQ(runProgram(dir, "Gastrovo", {"analysed.epd"}, out, err), 0) << out << err;
     ASSERT_EQ(out, summary("analysed.epd", 7, 7));
 
-    const std::string command = "cd '" + dir + "' && '" + pgnExtract +
+    const std::string command = "cd '" + dir + "' && '" + tool +
                                 "' -s -Wepd --nofauxep -l check.log -o check.epd outEPD.pgn >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     // Every game carries the result "*"; where its moves end in mate pgn-extract notes the

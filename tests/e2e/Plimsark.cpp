@@ -66,16 +66,9 @@ Case listCase(const std::string& name, const std::string& pieces, std::set<int> 
 // Four real games as pgn-extract wrote them (LF endings, one blank line after each game):
 // Legall's mate (14 positions, lines 1-14), Morphy's Opera Game (16-49), Anderssen's
 // Immortal Game (51-96) and Evergreen Game (98-145).
-std::vector<std::string> fixtureLines() {
-    std::istringstream in(readFile(std::string(EPD_FIXTURE_DIR) + "/famous-games.epd"));
-    std::vector<std::string> all;
-    for (std::string line; std::getline(in, line);) all.push_back(line);
-    return all;
-}
-
 // Selected lines by their 1-based line numbers in the fixture; the rest of the non-blank lines excluded.
 Case fixtureCase(const std::string& name, const std::string& pieces, std::set<int> selected, std::string numbers) {
-    std::vector<std::string> all = fixtureLines();
+    std::vector<std::string> all = fixtureLines("famous-games.epd");
     std::string out, exclude;
     for (int n = 1; n <= static_cast<int>(all.size()); ++n) {
         const std::string& line = all[n - 1];
@@ -83,7 +76,7 @@ Case fixtureCase(const std::string& name, const std::string& pieces, std::set<in
         (selected.count(n) ? out : exclude) += line + "\r\n";
     }
     return {.name = name, .program = "Plimsark", .args = {"pieces", "games.epd"},
-            .inputs = {{"pieces", pieces}, {"games.epd", readFile(std::string(EPD_FIXTURE_DIR) + "/famous-games.epd")}},
+            .inputs = {{"pieces", pieces}, {"games.epd", fixture("famous-games.epd")}},
             .console = summary("games.epd", 142, static_cast<int>(selected.size())),
             .outputs = {{"outV.epd", out}, {"excludeV.epd", exclude}, {"numbers", numbers}}};
 }
@@ -229,16 +222,13 @@ E2E_CASES(Plimsark);
 
 // The fixture is what pgn-extract makes of the PGN beside it.
 TEST(PgnExtract, FixtureIsItsOutput) {
-    std::string tool = "/usr/games/pgn-extract";
-    if (access(tool.c_str(), X_OK) != 0) {
-        if (std::system("command -v pgn-extract >/dev/null 2>&1") != 0) GTEST_SKIP() << "pgn-extract missing";
-        tool = "pgn-extract";
-    }
+    const std::string tool = pgnExtract();
+    if (tool.empty()) GTEST_SKIP() << "pgn-extract missing";
     char pattern[] = "/tmp/epd-pgnextract-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     std::string made = std::string(pattern) + "/games.epd";
     std::string command = tool + " -Wepd --nofauxep -s " + EPD_FIXTURE_DIR + "/famous-games.pgn > " + made;
     ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(readFile(made), readFile(std::string(EPD_FIXTURE_DIR) + "/famous-games.epd"));
+    EXPECT_EQ(readFile(made), fixture("famous-games.epd"));
     std::filesystem::remove_all(pattern);
 }

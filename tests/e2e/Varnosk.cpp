@@ -29,12 +29,6 @@ std::string entry(int line, const std::string& first, const std::string& second)
     return "\nInput Line Number: " + std::to_string(line) + "\r\n" + first + "\r\n" + second + "\r\n\r\n";
 }
 
-std::string joined(const std::vector<std::string>& ls) {
-    std::string out;
-    for (const std::string& l : ls) out += l + "\r\n";
-    return out;
-}
-
 const std::string bom = "\xEF\xBB\xBF";
 
 // White to move. Each record is followed by what Varnosk must make of it.
@@ -144,20 +138,6 @@ Case blackCase() {
 }
 
 // The lines of a fixture made by pgn-extract (LF endings, a blank line after the game).
-std::vector<std::string> fixtureLines(const std::string& name) {
-    std::string text = readFile(std::string(EPD_FIXTURE_DIR) + "/" + name);
-    std::vector<std::string> ls;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ls.push_back(text.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    if (start < text.size()) ls.push_back(text.substr(start));
-    return ls;
-}
-
 std::vector<std::string> replaced(std::vector<std::string> ls, const std::map<int, std::string>& byLine) {
     for (const auto& [n, text] : byLine) ls.at(static_cast<std::size_t>(n - 1)) = text;
     return ls;
@@ -267,21 +247,21 @@ std::vector<Case> VarnoskCases() {
         // Real games through pgn-extract -Wepd --nofauxep -s: every target square it
         // writes is a possible capture, so Varnosk keeps them all.
         {.name = "immortal_game_nofauxep_is_kept", .program = "Varnosk", .args = {"immortal.epd"},
-         .inputs = {{"immortal.epd", readFile(std::string(EPD_FIXTURE_DIR) + "/immortal.epd")}},
+         .inputs = {{"immortal.epd", fixture("immortal.epd")}},
          .console = summary("immortal.epd", 46, 46, 1, 0, 1),
          .outputs = {{"outFaux.epd", joined(fixtureLines("immortal.epd"))}, {"manifest-fx", ""}}},
         {.name = "steinitz_bardeleben_nofauxep_has_no_target_squares", .program = "Varnosk",
          .args = {"sb.epd"},
-         .inputs = {{"sb.epd", readFile(std::string(EPD_FIXTURE_DIR) + "/steinitz-bardeleben.epd")}},
+         .inputs = {{"sb.epd", fixture("steinitz-bardeleben.epd")}},
          .console = summary("sb.epd", 50, 50, 0, 0, 0),
          .outputs = {{"outFaux.epd", joined(fixtureLines("steinitz-bardeleben.epd"))}, {"manifest-fx", ""}}},
         {.name = "immortal_game_every_double_step", .program = "Varnosk", .args = {"all.epd"},
-         .inputs = {{"all.epd", readFile(std::string(EPD_FIXTURE_DIR) + "/immortal-allep.epd")}},
+         .inputs = {{"all.epd", fixture("immortal-allep.epd")}},
          .console = summary("all.epd", 46, 46, 6, 5, 1),
          .outputs = {{"outFaux.epd", joined(replaced(fixtureLines("immortal-allep.epd"), immortalRemoved))},
                      {"manifest-fx", immortalManifest}}},
         {.name = "steinitz_bardeleben_every_double_step", .program = "Varnosk", .args = {"all.epd"},
-         .inputs = {{"all.epd", readFile(std::string(EPD_FIXTURE_DIR) + "/steinitz-bardeleben-allep.epd")}},
+         .inputs = {{"all.epd", fixture("steinitz-bardeleben-allep.epd")}},
          .console = summary("all.epd", 50, 50, 4, 4, 0),
          .outputs = {{"outFaux.epd",
                       joined(replaced(fixtureLines("steinitz-bardeleben-allep.epd"), steinitzRemoved))},
@@ -296,11 +276,8 @@ E2E_CASES(Varnosk);
 
 // The EPD fixtures are what pgn-extract makes of the PGN fixtures.
 TEST(VarnoskFixtures, EpdFilesArePgnExtractOutput) {
-    std::string tool = "/usr/games/pgn-extract";
-    if (access(tool.c_str(), X_OK) != 0) {
-        if (std::system("command -v pgn-extract >/dev/null 2>&1") != 0) GTEST_SKIP() << "pgn-extract not installed";
-        tool = "pgn-extract";
-    }
+    const std::string tool = pgnExtract();
+    if (tool.empty()) GTEST_SKIP() << "pgn-extract not installed";
     const std::string dir = EPD_FIXTURE_DIR;
     const std::string tmp = std::filesystem::temp_directory_path() / ("varnosk-fixture-" + std::to_string(getpid()));
     struct Made {

@@ -34,6 +34,37 @@ void writeFile(const std::string& path, const std::string& bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+std::string fixture(const std::string& name) { return readFile(std::string(EPD_FIXTURE_DIR) + "/" + name); }
+
+std::vector<std::string> fixtureLines(const std::string& name) {
+    std::string text = fixture(name);
+    std::vector<std::string> ls;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ls.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    if (start < text.size()) ls.push_back(text.substr(start));
+    return ls;
+}
+
+std::string joined(const std::vector<std::string>& ls) {
+    std::string out;
+    for (const std::string& l : ls) out += l + "\r\n";
+    return out;
+}
+
+std::string pgnExtract() {
+    if (access("/usr/games/pgn-extract", X_OK) == 0) return "/usr/games/pgn-extract";
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');)
+        if (!dir.empty() && access((dir + "/pgn-extract").c_str(), X_OK) == 0) return dir + "/pgn-extract";
+    return "";
+}
+
 int runProgram(const std::string& dir, const std::string& program, const std::vector<std::string>& args,
                std::string& out, std::string& err) {
     std::string binary = std::string(EPD_BIN_DIR) + "/" + program;

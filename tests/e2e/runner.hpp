@@ -39,6 +39,15 @@ int runProgram(const std::string& dir, const std::string& program, const std::ve
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 
+// The bytes of a file in tests/fixtures, and its lines (ended at LF, as pgn-extract writes them).
+std::string fixture(const std::string& name);
+std::vector<std::string> fixtureLines(const std::string& name);
+// The lines, each followed by CR LF.
+std::string joined(const std::vector<std::string>& lines);
+
+// Where pgn-extract is installed (Debian puts it in /usr/games), or "" when it is not.
+std::string pgnExtract();
+
 // Registers a table of cases under a suite name; returns a dummy for static initialisation.
 bool registerCases(const std::string& suite, std::vector<Case> cases);
 
