@@ -8,33 +8,6 @@
 
 namespace epd {
 
-TextStore::Ref TextStore::add(std::string_view a, std::string_view b) {
-    std::size_t n = a.size() + b.size();
-    if (n > 0xFFFFFFFFu) throw std::length_error("text too long to store");
-    if (blocks_.empty() || lastSize_ - used_ < n) {
-        if (blocks_.size() >= 0xFFFFFFFFu) throw std::length_error("too many texts to store");
-        // A text longer than a block gets a block of its own size.
-        lastSize_ = std::max(n, blockSize);
-        blocks_.emplace_back(new char[lastSize_]);
-        used_ = 0;
-    }
-    char* block = blocks_.back().get();
-    Ref ref = (static_cast<Ref>(blocks_.size() - 1) << 32) | used_;
-    a.copy(block + used_, a.size());
-    b.copy(block + used_ + a.size(), b.size());
-    used_ += n;
-    return ref;
-}
-
-void TextStore::clear() {
-    // The first block is kept for the next fill (a table cleared once per game).
-    if (blocks_.size() > 1) {
-        blocks_.resize(1);
-        lastSize_ = blockSize;
-    }
-    used_ = 0;
-}
-
 namespace {
 
 inline std::uint64_t load64(const char* p) {

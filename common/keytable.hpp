@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "indexsort.hpp"
+#include "textstore.hpp"
 
 namespace epd {
 
@@ -25,27 +26,6 @@ inline int compareStrings(std::string_view a, std::string_view b) {
     }
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
-
-// Many texts in few large blocks: one allocation per block instead of one per text, and
-// no block ever moves, so growth never copies what is stored. A text added in one call
-// stays contiguous.
-class TextStore {
-public:
-    using Ref = std::uint64_t;
-
-    // Stores a followed by b as one text; returns where it starts.
-    Ref add(std::string_view a, std::string_view b = {});
-    std::string_view view(Ref ref, std::size_t length) const {
-        return {blocks_[ref >> 32].get() + (ref & 0xFFFFFFFFu), length};
-    }
-    void clear();
-
-private:
-    static constexpr std::size_t blockSize = std::size_t{1} << 22;
-    std::vector<std::unique_ptr<char[]>> blocks_;  // left uninitialised: pages count once used
-    std::size_t lastSize_ = 0;  // size of the last block
-    std::size_t used_ = 0;      // bytes used in the last block
-};
 
 // Distinct keys with a fixed capacity. Entries are numbered 0, 1, 2, ... in the order
 // they were inserted, and that number never changes: a program keeps the values that

@@ -3,9 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string_view>
 #include <vector>
+
+#include "textstore.hpp"
 
 namespace epd {
 
@@ -30,11 +31,7 @@ public:
 private:
     std::int64_t capacity_;
     std::vector<std::string_view> entries_;
-    // Bytes in blocks that are never reallocated, so no line is copied twice and one
-    // allocation serves many lines.
-    std::vector<std::unique_ptr<char[]>> blocks_;
-    char* free_ = nullptr;
-    std::size_t room_ = 0;
+    TextStore bytes_;  // its blocks never move, so the views stay valid
 };
 
 }  // namespace epd
