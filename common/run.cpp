@@ -80,8 +80,9 @@ std::string_view Run::requireLine(LineReader& in) {
     return *line;
 }
 
-void Run::reportError(const ErrorReport& how, std::string_view text) const {
-    if (how.tag) {
+// The letter tag names a phase only in the array-index text.
+void Run::reportError(const ErrorReport& how, std::string_view text, bool tagged) const {
+    if (tagged && how.tag) {
         std::string tagged(1, how.tag);
         tagged.append(text);
         message(tagged);
@@ -119,22 +120,13 @@ PhaseEnd Run::react(const FailureSet& set, const FailureError& failure) {
             }
             break;
         case Failure::ArrayIndex:
-            if (set.arrayIndex.handled) reportError(set.arrayIndex, "Array Index Out of Bounds error!");
+            if (set.arrayIndex.handled) reportError(set.arrayIndex, "Array Index Out of Bounds error!", true);
             break;
         case Failure::StringIndex:
-            if (set.stringIndex.handled) {
-                // The letter tag names a phase only in the array-index text.
-                ErrorReport how = set.stringIndex;
-                how.tag = 0;
-                reportError(how, "String Index Out of Bounds error!");
-            }
+            if (set.stringIndex.handled) reportError(set.stringIndex, "String Index Out of Bounds error!", false);
             break;
         case Failure::NumberFormat:
-            if (set.numberFormat.handled) {
-                ErrorReport how = set.numberFormat;
-                how.tag = 0;
-                reportError(how, "\nNumberFormat error!");
-            }
+            if (set.numberFormat.handled) reportError(set.numberFormat, "\nNumberFormat error!", false);
             break;
     }
     throw failure;

@@ -117,7 +117,7 @@ public:
 
 private:
     PhaseEnd react(const FailureSet& set, const FailureError& failure);
-    [[noreturn]] void reportError(const ErrorReport& how, std::string_view text) const;
+    [[noreturn]] void reportError(const ErrorReport& how, std::string_view text, bool tagged) const;
 
     std::string program_;
     std::vector<std::string> args_;
