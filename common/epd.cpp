@@ -1,8 +1,31 @@
 #include "epd.hpp"
 
 #include <cstdint>
+#include <cstring>
 
 namespace epd {
+
+namespace {
+
+// The end of the token that starts at i. Every separator is a byte of code 32 or below,
+// so eight bytes at a time are passed over while none of them is that low; splitting
+// is on the path of nearly every record.
+std::size_t tokenEnd(std::string_view line, std::size_t i) {
+    const std::size_t n = line.size();
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    while (i + 8 <= n) {
+        std::uint64_t word;
+        std::memcpy(&word, line.data() + i, 8);
+        // A high bit for each byte below 33 (bytes of 128 and above never count).
+        if (((word - ones * 33) & ~word & highs) != 0) break;
+        i += 8;
+    }
+    while (i < n && !isTokenSeparator(byteAt(line, i))) ++i;
+    return i;
+}
+
+}  // namespace
 
 void splitTokens(std::string_view line, std::vector<std::string_view>& tokens, std::size_t limit) {
     tokens.clear();
@@ -12,7 +35,7 @@ void splitTokens(std::string_view line, std::vector<std::string_view>& tokens, s
         while (i < n && isTokenSeparator(byteAt(line, i))) ++i;
         if (i == n) break;
         std::size_t start = i;
-        while (i < n && !isTokenSeparator(byteAt(line, i))) ++i;
+        i = tokenEnd(line, i);
         tokens.push_back(line.substr(start, i - start));
     }
 }
@@ -32,7 +55,7 @@ std::string_view TokenCursor::next() {
     while (i < rest_.size() && isTokenSeparator(byteAt(rest_, i))) ++i;
     if (i == rest_.size()) fail(Failure::MissingToken);
     std::size_t start = i;
-    while (i < rest_.size() && !isTokenSeparator(byteAt(rest_, i))) ++i;
+    i = tokenEnd(rest_, i);
     std::string_view token = rest_.substr(start, i - start);
     rest_.remove_prefix(i);
     return token;

@@ -43,6 +43,25 @@ TEST(Tokens, SeparatorsAreExactlyFive) {
     EXPECT_TRUE(tokens.empty());
 }
 
+TEST(Tokens, LongTokensWithLowAndHighBytes) {
+    // Tokens longer than a machine word, low control bytes and bytes above 127 inside them,
+    // separators at every offset.
+    std::vector<std::string_view> tokens;
+    const std::string a = std::string("abcdefghij\x01klmnop\x0bqrstuvwx") + '\0' + "yz\x80\xff\xfe!";
+    for (std::size_t pad = 0; pad < 9; ++pad) {
+        std::string line = std::string(pad, ' ') + a + "\f" + std::string(pad + 1, 'k') + "\t\r" + a;
+        splitTokens(line, tokens);
+        ASSERT_EQ(tokens.size(), 3u);
+        EXPECT_EQ(tokens[0], a);
+        EXPECT_EQ(tokens[1], std::string(pad + 1, 'k'));
+        EXPECT_EQ(tokens[2], a);
+        TokenCursor cursor(line);
+        EXPECT_EQ(cursor.next(), a);
+        EXPECT_EQ(cursor.next(), std::string(pad + 1, 'k'));
+        EXPECT_EQ(cursor.next(), a);
+    }
+}
+
 TEST(Tokens, CursorReportsMissingToken) {
     TokenCursor cursor("  a  b ");
     EXPECT_EQ(cursor.next(), "a");
