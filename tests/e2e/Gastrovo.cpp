@@ -70,6 +70,9 @@ std::vector<Case> GastrovoCases() {
                 game(1, fen, {"1. e4 e5 *"}) + game(2, fen, {"1. c4 e5 *"})),
         convert("best_move_only", start + " bm Nf3;\r\n" + start + " bm Nf3 Nc3;\r\n" + start + " ce 3; bm\r\n", 3, 3,
                 game(1, fen, {"1. Nf3 *"}) + game(2, fen, {"1. Nf3 *"}) + game(3, fen, {"*"})),
+        // A best move that is only the ";" ending the operation is an empty move, still
+        // numbered (only a variation drops its empty moves).
+        convert("best_move_that_is_a_lone_semicolon", start + " bm ; ce 5;\r\n", 1, 1, game(1, fen, {"1.  *"})),
         convert("variation_without_final_semicolon", start + " pv e4 e5 Nf3\r\n", 1, 1,
                 game(1, fen, {"1. e4 e5 2. Nf3 *"})),
         convert("lone_semicolon_is_dropped", start + " pv e4 ; id \"x\";\r\n", 1, 1,
