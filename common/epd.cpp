@@ -81,7 +81,10 @@ void EpdRecord::split(std::string_view text) {
 bool splitPositionFields(std::string_view line, std::string_view (&fields)[4]) {
     TokenCursor cursor(line);
     for (std::string_view& field : fields) {
-        if (!cursor.hasMore()) return false;
+        if (!cursor.hasMore()) {
+            for (std::string_view& f : fields) f = {};
+            return false;
+        }
         field = cursor.next();
     }
     return true;

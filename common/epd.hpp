@@ -41,7 +41,8 @@ struct EpdRecord {
 };
 
 // The four position fields of a line, for programs that need no other token: true and
-// fields set when the line has more than three tokens. Stops after the fourth token.
+// fields set when the line has more than three tokens, else false and all four empty.
+// Stops after the fourth token.
 bool splitPositionFields(std::string_view line, std::string_view (&fields)[4]);
 
 // T1 + " " + T2 + " " + T3 + " " + T4, appended to out.

@@ -21,11 +21,20 @@ constexpr std::string_view usage[] = {
 
 const FailureSet failures{.missingToken = NoToken::Silent, .fileNotFound = NotFound::Long};
 
-char swapCase(char c) {
+constexpr char swapCase(char c) {
     if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
     if (c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
     return c;
 }
+
+// Only the twelve piece letters change colour; any other byte of a placement is no
+// piece of either side and is copied as it is.
+constexpr std::array<char, 256> pieceImage = [] {
+    std::array<char, 256> image{};
+    for (int c = 0; c < 256; ++c) image[c] = static_cast<char>(c);
+    for (char c : std::string_view("PNBRQKpnbrqk")) image[static_cast<unsigned char>(c)] = swapCase(c);
+    return image;
+}();
 
 // The rights of each colour pass to the other, written in the order K, Q, k, q.
 struct CastlingImage {
@@ -48,10 +57,11 @@ void appendCastling(std::string& y, std::string_view t3) {
     for (char c : t3) y += swapCase(c);
 }
 
-// The placement with the case of every letter swapped and its eight ranks in reverse order.
+// The placement with every piece letter in the other colour and its eight ranks in reverse order.
 void appendReversedPlacement(std::string& y, std::string_view t1, std::string& swapped) {
     swapped.resize(t1.size());
-    std::transform(t1.begin(), t1.end(), swapped.begin(), swapCase);
+    std::transform(t1.begin(), t1.end(), swapped.begin(),
+                   [](char c) { return pieceImage[static_cast<unsigned char>(c)]; });
     std::array<std::string_view, 8> ranks;
     std::size_t start = 0;
     for (int i = 0; i < 7; ++i) {
@@ -98,23 +108,26 @@ void zoffel(Run& run) {
         outZW.create();
         in.open();
 
-        EpdRecord record;
+        std::string_view T[4];
+        auto& [T1, T2, T3, T4] = T;
         std::string origEpd, y, swapped;
         while (auto raw = run.readLine(in)) {
             ++numRecords;
             std::string_view line = run.setCurrentLine(stripBom(trim(*raw)));
             if (line.empty()) continue;
-            record.split(line);
-            std::string_view origMover = record.T2;
+            // The operations are dropped, so only the position fields are split off; a line
+            // of three tokens or fewer leaves all four empty.
+            splitPositionFields(line, T);
+            std::string_view origMover = T2;
             origEpd.clear();
-            appendPositionKey(origEpd, record.T1, record.T2, record.T3, record.T4);
+            appendPositionKey(origEpd, T1, T2, T3, T4);
 
             y.clear();
-            appendReversedPlacement(y, record.T1, swapped);
-            y += charAt(record.T2, 0) == 'w' ? " b " : " w ";
-            appendCastling(y, record.T3);
+            appendReversedPlacement(y, T1, swapped);
+            y += charAt(T2, 0) == 'w' ? " b " : " w ";
+            appendCastling(y, T3);
             y += ' ';
-            appendEnPassant(y, record.T4);
+            appendEnPassant(y, T4);
 
             outZ.line(y);
             if (origMover == "b") {
