@@ -36,8 +36,9 @@ if [ -z "$pgn_extract" ]; then
     pgn_extract=/usr/games/pgn-extract
 fi
 
-# The suite, built in Release if a program is missing.
-for program in Zoffel Fosquill Wendraly Marwith; do
+# The programs compared below; the suite is built in Release if one of them is missing.
+known=" Zoffel Varnosk Brennock Hobrantel Plimsark Querrand Gastrovo Lusperin Fosquill Wendraly Marwith "
+for program in $known; do
     if [ ! -x "$build/bin/$program" ]; then
         echo "building the suite in $build"
         cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -69,7 +70,8 @@ measure() {
         echo "  $label failed:" >&2
         head -5 out/../stderr.txt >&2
     }
-    read -r seconds kilobytes < time.txt
+    # After a failed command GNU time puts its exit status on a line of its own first.
+    read -r seconds kilobytes < <(tail -n 1 time.txt)
     megabytes=$((kilobytes / 1024))
     rm -rf out
 }
@@ -115,7 +117,6 @@ compare Wendraly "big.epd" "sort -s -k1,4" "sort -s -k1,4 big.epd > sorted.epd"
 compare Marwith "big.epd" "cut -d' ' -f1-4 \\| sort \\| uniq -c \\| sort -rn" \
     "cut -d' ' -f1-4 big.epd | sort | uniq -c | sort -rn > counts.txt"
 
-known=" Zoffel Varnosk Brennock Hobrantel Plimsark Querrand Gastrovo Lusperin Fosquill Wendraly Marwith "
 for path in "$build"/bin/*; do
     name="$(basename "$path")"
     case "$name" in e2e_* | unit_* | *_tests) continue ;; esac

@@ -129,6 +129,10 @@ std::vector<Case> HobrantelCases() {
         {.name = "missing_input_before_range_test", .program = "Hobrantel", .args = {"none.epd", "1", "10"},
          .console = notFound, .status = 1,
          .outputs = {{"outP.epd", ""}, {"excludeP.epd", ""}, {"manifest-pc", ""}}},
+        {.name = "output_that_cannot_be_created_before_range_test", .program = "Hobrantel",
+         .args = {"m.epd", "1", "10"}, .inputs = {{"m.epd", mixed}}, .console = notFound, .status = 1,
+         .outputs = {{"outP.epd", ""}}, .absent = {"manifest-pc"},
+         .setup = [](const std::string& dir) { std::filesystem::create_directory(dir + "/excludeP.epd"); }},
         {.name = "missing_input", .program = "Hobrantel", .args = {"none.epd", "2", "10"}, .console = notFound,
          .status = 1, .outputs = {{"outP.epd", ""}, {"excludeP.epd", ""}, {"manifest-pc", ""}}},
 

@@ -1,6 +1,7 @@
 // Wendraly: records sorted by position, stable in both directions.
 #include <filesystem>
 
+#include "growing_input.hpp"
 #include "runner.hpp"
 
 using namespace e2e;
@@ -102,6 +103,20 @@ std::vector<Case> WendralyCases() {
         {.name = "full_disk_is_reported_not_summarised", .program = "Wendraly", .args = {"in.epd"},
          .inputs = {{"in.epd", B + "\r\n"}}, .console = "", .status = 1, .stderrHas = "outS.epd",
          .setup = [](const std::string& dir) { std::filesystem::create_symlink("/dev/full", dir + "/outS.epd"); }},
+        // One line in the counting pass leaves room for two records. Both are written,
+        // although they are more than the lines first counted (and none is deleted).
+        {.name = "input_grown_by_one_record_is_written_whole", .program = "Wendraly", .args = {"grow.epd"},
+         .console = summary("grow.epd", 3, 2, 0), .outputs = {{"outS.epd", lines({A, B + " x;"})}},
+         .setup = [](const std::string& dir) {
+             growingInputOnReopen(dir, "grow.epd", A + "\r\n", lines({B + " x;", A, ""}));
+         }},
+        // A third record finds no place: refused with the line as read, before anything is written.
+        {.name = "input_grown_past_the_places_is_refused", .program = "Wendraly", .args = {"grow.epd", "down"},
+         .console = messages({"Array Index Out of Bounds error!", "line number 4", "  " + C + "  d;"}),
+         .status = 1, .outputs = {{"outS.epd", ""}},
+         .setup = [](const std::string& dir) {
+             growingInputOnReopen(dir, "grow.epd", A + "\r\n", lines({B, "", A + " c;", "  " + C + "  d;", C}));
+         }},
     };
     return cases;
 }

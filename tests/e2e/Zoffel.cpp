@@ -57,6 +57,19 @@ std::vector<Case> ZoffelCases() {
          .console = summary("c.epd", 4, 4),
          .outputs = {{"outZ.epd", lines({"8/8/8/8/8/8/8/8 b Kkq c3", "8/8/8/8/8/8/8/8 w KQq f6",
                                          "8/8/8/8/8/8/8/8 b KQ -", "8/8/8/8/8/8/8/8 b Kk -"})}}},
+        // Bytes of a placement that are no piece letter keep their case; a castling field
+        // outside the sixteen forms swaps the case of its letters in their order; a target
+        // square on another rank goes to the mirrored rank, a non-digit rank stays.
+        {.name = "non_piece_bytes_and_unlisted_fields", .program = "Zoffel", .args = {"n.epd"},
+         .inputs = {{"n.epd", lines({"rx5a/8/8/8/8/8/8/09K5 w - -", "4k3/8/8/8/8/8/8/4K3 b HAha e4",
+                                     "4k3/8/8/8/8/8/8/4K3 w qkQK e9"})}},
+         .console = summary("n.epd", 3, 3),
+         .outputs = {{"outZ.epd", lines({"09k5/8/8/8/8/8/8/Rx5a b - -", "4k3/8/8/8/8/8/8/4K3 w haHA e5",
+                                         "4k3/8/8/8/8/8/8/4K3 b QKqk e9"})},
+                     {"outZB.epd", lines({"09k5/8/8/8/8/8/8/Rx5a b - -", "4k3/8/8/8/8/8/8/4K3 b HAha e4",
+                                          "4k3/8/8/8/8/8/8/4K3 b QKqk e9"})},
+                     {"outZW.epd", lines({"rx5a/8/8/8/8/8/8/09K5 w - -", "4k3/8/8/8/8/8/8/4K3 w haHA e5",
+                                          "4k3/8/8/8/8/8/8/4K3 w qkQK e9"})}}},
         {.name = "high_bytes_pass_through", .program = "Zoffel", .args = {"h.epd"},
          .inputs = {{"h.epd", "8/8/8/8/8/8/8/7\xE9 w \xC3\xA9 - pv \xFF;\r\n"}},
          .console = summary("h.epd", 1, 1),
@@ -86,6 +99,11 @@ std::vector<Case> ZoffelCases() {
          .status = 1, .outputs = {{"outZ.epd", ""}}},
         {.name = "missing_input_after_outputs_are_created", .program = "Zoffel", .args = {"none.epd"},
          .console = notFound, .status = 1, .outputs = {{"outZ.epd", ""}, {"outZB.epd", ""}, {"outZW.epd", ""}}},
+        // The outputs are created in their order before the input is opened.
+        {.name = "output_that_cannot_be_created", .program = "Zoffel", .args = {"a.epd"},
+         .inputs = {{"a.epd", afterE4 + "\r\n"}}, .console = notFound, .status = 1,
+         .outputs = {{"outZ.epd", ""}}, .absent = {"outZW.epd"},
+         .setup = [](const std::string& dir) { std::filesystem::create_directory(dir + "/outZB.epd"); }},
         {.name = "input_named_like_an_output_in_other_case", .program = "Zoffel", .args = {"OUTzb.EPD"},
          .inputs = {{"OUTzb.EPD", afterE4 + "\r\n"}, {"outZ.epd", "keep\r\n"}}, .console = conflict, .status = 1,
          .outputs = {{"outZ.epd", "keep\r\n"}}, .absent = {"outZW.epd"}},

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +32,28 @@ inline void growingInput(const std::string& dir, const std::string& name, const 
     writeAll(fd, first);
     close(fd);
     while (access(markerPath.c_str(), F_OK) != 0) usleep(1000);
+    fd = open(path.c_str(), O_WRONLY);
+    writeAll(fd, second);
+    close(fd);
+    _exit(0);
+}
+
+// The same for a program that opens its input again before it creates any file: the
+// second text is given once the first opening has been closed (seen through inotify),
+// to the opening that follows.
+inline void growingInputOnReopen(const std::string& dir, const std::string& name, const std::string& first,
+                                 const std::string& second) {
+    std::string path = dir + "/" + name;
+    if (mkfifo(path.c_str(), 0644) != 0) return;
+    if (fork() != 0) return;
+    alarm(30);
+    int watch = inotify_init();
+    if (watch < 0 || inotify_add_watch(watch, path.c_str(), IN_CLOSE_NOWRITE) < 0) _exit(1);
+    int fd = open(path.c_str(), O_WRONLY);
+    writeAll(fd, first);
+    close(fd);
+    alignas(inotify_event) char events[4096];
+    if (read(watch, events, sizeof events) <= 0) _exit(1);  // the reader closed its first opening
     fd = open(path.c_str(), O_WRONLY);
     writeAll(fd, second);
     close(fd);
