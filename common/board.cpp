@@ -2,15 +2,40 @@
 
 namespace epd {
 
+namespace {
+
+// Per byte of a placement: how many squares it moves on (a digit its value, "/" none,
+// anything else one) and what it stores on the square it stands on (0 for a digit or "/").
+// Table-driven so that the loop has no branch on the kind of byte.
+struct PlacementStep {
+    std::array<std::uint8_t, 256> advance;
+    std::array<std::int32_t, 256> stored;
+};
+constexpr PlacementStep placementStep = [] {
+    PlacementStep t{};
+    for (int c = 0; c < 256; ++c) {
+        t.advance[c] = 1;
+        t.stored[c] = c;
+    }
+    for (int d = 1; d <= 8; ++d) {
+        t.advance['0' + d] = static_cast<std::uint8_t>(d);
+        t.stored['0' + d] = 0;
+    }
+    t.advance['/'] = 0;
+    t.stored['/'] = 0;
+    return t;
+}();
+
+}  // namespace
+
 void fillSquareArray(squareArray& A, std::string_view t1) {
     A.fill(0);
-    std::size_t i = 0;
     std::size_t n = 0;
-    while (i < t1.size() && n <= 63) {
+    for (std::size_t i = 0; i < t1.size() && n <= 63; ++i) {
         unsigned char c = static_cast<unsigned char>(t1[i]);
-        ++i;
-        if (c >= '1' && c <= '8') n += c - '0';
-        else if (c != '/') A[n++] = c;
+        // A digit or "/" adds 0 to a square it does not fill; a square is stored to once.
+        A[n] |= placementStep.stored[c];
+        n += placementStep.advance[c];
     }
 }
 

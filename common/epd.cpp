@@ -71,6 +71,19 @@ void EpdRecord::split(std::string_view text) {
         T2 = tokens[1];
         T3 = tokens[2];
         T4 = tokens[3];
+        if (tokens.size() == 4) return;
+        // Operations already separated by single blanks are taken as one stretch of the line.
+        bool singleBlanks = true;
+        for (std::size_t i = 5; i < tokens.size() && singleBlanks; ++i)
+            singleBlanks = tokens[i].data() - (tokens[i - 1].data() + tokens[i - 1].size()) == 1 &&
+                           tokens[i].data()[-1] == ' ';
+        if (singleBlanks) {
+            const char* first = tokens[4].data();
+            const char* last = tokens.back().data() + tokens.back().size();
+            TN += ' ';
+            TN.append(first, static_cast<std::size_t>(last - first));
+            return;
+        }
         for (std::size_t i = 4; i < tokens.size(); ++i) {
             TN += ' ';
             TN += tokens[i];

@@ -89,6 +89,12 @@ TEST(Record, FieldsRestAndKey) {
     EXPECT_EQ(r.TN, "");
     EXPECT_EQ(rebuild(r), "a b c d");
 
+    // One-byte gaps that are not blanks still become blanks.
+    r.split("a b c d e\tf g\fh i");
+    EXPECT_EQ(r.TN, " e f g h i");
+    r.split("a b c d e f g  ");
+    EXPECT_EQ(r.TN, " e f g");
+
     r.split("a b c");
     EXPECT_FALSE(r.hasPositionFields());
     EXPECT_EQ(r.T1, "");
