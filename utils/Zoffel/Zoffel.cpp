@@ -1,6 +1,5 @@
 // Zoffel: writes the colour-reversed position of every record, and each record
 // beside its reversal sorted by side to move.
-#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -59,21 +58,21 @@ void appendCastling(std::string& y, std::string_view t3) {
 
 // The placement with every piece letter in the other colour and its eight ranks in reverse order.
 void appendReversedPlacement(std::string& y, std::string_view t1, std::string& swapped) {
+    // One pass: the letters change colour and the first seven "/" mark the cuts.
     swapped.resize(t1.size());
-    std::transform(t1.begin(), t1.end(), swapped.begin(),
-                   [](char c) { return pieceImage[static_cast<unsigned char>(c)]; });
-    std::array<std::string_view, 8> ranks;
-    std::size_t start = 0;
-    for (int i = 0; i < 7; ++i) {
-        std::size_t slash = swapped.find('/', start);
-        if (slash == std::string::npos) fail(Failure::StringIndex);
-        ranks[i] = std::string_view(swapped).substr(start, slash - start);
-        start = slash + 1;
+    std::array<std::size_t, 8> cut{};  // where each of the eight parts begins
+    int cuts = 0;
+    for (std::size_t i = 0; i < t1.size(); ++i) {
+        char c = t1[i];
+        swapped[i] = pieceImage[static_cast<unsigned char>(c)];
+        if (c == '/' && cuts < 7) cut[++cuts] = i + 1;
     }
-    ranks[7] = std::string_view(swapped).substr(start);
-    for (int i = 7; i >= 0; --i) {
-        y += ranks[i];
-        if (i > 0) y += '/';
+    if (cuts < 7) fail(Failure::StringIndex);
+    std::string_view parts(swapped);
+    y.append(parts.substr(cut[7]));
+    for (int i = 6; i >= 0; --i) {
+        y += '/';
+        y.append(parts.substr(cut[i], cut[i + 1] - 1 - cut[i]));
     }
 }
 
