@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <utility>
 
@@ -25,6 +26,9 @@ LineReader::~LineReader() {
 }
 
 void LineReader::open() {
+    // A folder opens on this system but cannot be read: it is no input file either.
+    std::error_code ec;
+    if (std::filesystem::is_directory(name_, ec)) fail(Failure::FileNotFound, name_);
     file_ = std::fopen(name_.c_str(), "rb");
     if (!file_) fail(Failure::FileNotFound, name_);
     std::setvbuf(file_, nullptr, _IONBF, 0);
