@@ -115,10 +115,13 @@ void marwith(Run& run) {
         for (std::int32_t place : s) {
             sortedKeyTable::Entry entry = keyOrder[place];
             std::string_view key = table.key(entry);
-            std::string count = decimal(numPtokens[entry]);
-            outL.line(key, "   c0 ", count, "; ");
+            outL.text(key, "   c0 ");
+            outL.number(numPtokens[entry]);
+            outL.line("; ");
             ++qcounter;
-            outL2.text(key, "   c0 ", count, ";", " c1");
+            outL2.text(key, "   c0 ");
+            outL2.number(numPtokens[entry]);
+            outL2.text(";", " c1");
             for (std::uint32_t o = firstOccurrence[entry]; o != noOccurrence; o = nextOccurrence[o]) {
                 outL2.text(" ");
                 outL2.number(occurrenceLine[o]);
