@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "epd.hpp"
+#include "piececount.hpp"
 #include "run.hpp"
 
 using namespace epd;
@@ -20,18 +21,6 @@ constexpr std::string_view usage[] = {
 };
 
 const FailureSet failures{.missingToken = NoToken::Silent, .fileNotFound = NotFound::Long};
-
-constexpr int pieceKinds = 5;
-constexpr int notCounted = 2 * pieceKinds;  // a spare place for every other byte keeps the count loop free of branches
-
-// White's P N B R Q in places 0 to 4, Black's p n b r q in 5 to 9.
-constexpr std::array<std::uint8_t, 256> piecePlaces = [] {
-    std::array<std::uint8_t, 256> places{};
-    places.fill(notCounted);
-    constexpr std::string_view letters = "PNBRQpnbrq";
-    for (std::size_t i = 0; i < letters.size(); ++i) places[static_cast<unsigned char>(letters[i])] = std::uint8_t(i);
-    return places;
-}();
 
 void stofferil(Run& run) {
     run.requireArgCount({1}, usage);
@@ -50,7 +39,7 @@ void stofferil(Run& run) {
         excludeIM.create();
         in.open();
 
-        std::array<std::int64_t, 2 * pieceKinds + 1> n{};
+        PieceCounts n{};
         std::vector<std::string_view> tokens;
         while (auto raw = run.readLine(in)) {
             std::string_view trimmed = trim(*raw);
@@ -61,9 +50,10 @@ void stofferil(Run& run) {
             splitTokens(line, tokens, 4);
             if (tokens.size() < 4) continue;
             n.fill(0);
-            for (unsigned char ch : tokens[0]) ++n[piecePlaces[ch]];
+            countPieces(tokens[0], n);
             bool equal = true;
-            for (int i = 0; i < pieceKinds; ++i) equal = equal && n[i] == n[i + pieceKinds];
+            // White's kinds stand in the first half of the places, Black's in the second.
+            for (int i = 0; i < pieceKinds / 2; ++i) equal = equal && n[i] == n[i + pieceKinds / 2];
             if (equal) {
                 excludeIM.line(line);
                 ++keepCount1;
