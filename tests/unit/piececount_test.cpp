@@ -13,6 +13,6 @@ TEST(PieceCount, StartingPositionByPlace) {
 
 TEST(PieceCount, OnlyTheTenLettersCount) {
     PieceCounts n{};
-    countPieces("Kk\xD0\xF0\x50\x70xX0\x0b", n);  // P and p with the high bit set are other bytes
+    countPieces("Kk\xD0\xF0PpxX0\x0b", n);  // P and p with the high bit set are other bytes
     EXPECT_EQ(n, (PieceCounts{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 8}));
 }
