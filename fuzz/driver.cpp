@@ -38,6 +38,10 @@ const std::vector<Harness> harnesses = {
     {"Fosquill", {{"in.epd"}}, {"in.epd"}},
     {"Wendraly", {{"in.epd"}, {"in.epd", "down"}}, {"in.epd"}},
     {"Marwith", {{"in.epd"}}, {"in.epd"}},
+    {"Fennadok", {{"in.epd", "1"}, {"in.epd", "8"}}, {"in.epd"}},
+    {"Stofferil", {{"in.epd"}}, {"in.epd"}},
+    {"Balvendro", {{"in.epd"}}, {"in.epd"}},
+    {"Wistrel", {{"in.epd"}}, {"in.epd"}},
 };
 
 const Harness* harness = nullptr;
