@@ -32,7 +32,7 @@ void Run::requireName(std::string_view argument, std::string_view fixedName, std
 
 LineWriter& Run::output(std::string name) { return outputs_.emplace_back(std::move(name)); }
 
-LineReader& Run::input(std::string name) { return inputs_.emplace_back(std::move(name)); }
+LineReader& Run::input(std::string name, Passes passes) { return inputs_.emplace_back(std::move(name), passes); }
 
 namespace {
 

@@ -63,7 +63,7 @@ public:
 
     // Files this run writes and reads, declared once; created and opened where the program says.
     LineWriter& output(std::string name);
-    LineReader& input(std::string name);
+    LineReader& input(std::string name, Passes passes = Passes::One);
 
     // Refuses an input that names an output: the same name in any letter case, or the
     // same existing file under another name. Covers every declared output.
