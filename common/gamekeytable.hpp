@@ -6,12 +6,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace epd {
 
 // Distinct keys with a fixed capacity, numbered 0, 1, 2, ... in the order they were
-// inserted since the last clear; a program keeps the values of each key in its own
+// stored since the last clear; a program keeps the values of each key in its own
 // arrays under that number. Keys are found through a hash index, and clear costs only
 // the keys stored since the last clear, so that a game of a few positions after a long
 // one is emptied as cheaply as it was filled. Nothing is allocated up front.
@@ -24,16 +25,18 @@ public:
     // The entry that holds a key equal to key, if any.
     std::optional<Entry> find(std::string_view key) const;
 
-    // Stores a key that find reported absent; a full table is an array-index failure
-    // and stays as it was.
-    Entry insert(std::string_view key);
+    // The entry of key and false when it is stored; else the key is stored and its new
+    // entry comes with true. A new key in a full table is an array-index failure, and
+    // the table stays as it was.
+    std::pair<Entry, bool> findOrInsert(std::string_view key);
 
     // Back to the empty table, keeping the memory for the next game.
     void clear();
 
     std::int64_t size() const { return static_cast<std::int64_t>(entries_.size()); }
     std::int64_t capacity() const { return capacity_; }
-    // Valid until the next insert or clear.
+    bool full() const { return size() >= capacity_; }
+    // Valid until the next key is stored or the table is cleared.
     std::string_view key(Entry entry) const {
         return std::string_view(bytes_).substr(entries_[entry].start, entries_[entry].length);
     }
@@ -45,6 +48,8 @@ private:
         std::uint32_t slot;  // its place in slots_, so that clear visits only used slots
     };
 
+    // The slot that holds key, or the free slot where it would go.
+    std::size_t probe(std::string_view key, std::uint32_t hash) const;
     void grow();
 
     std::int64_t capacity_;

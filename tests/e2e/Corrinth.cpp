@@ -78,8 +78,12 @@ std::vector<Case> CorrinthCases() {
                    entry(S, S + " w - -", 2, 2, 0) + entry(S, S + " b - -", 3, 2, 1), lines({"2", "2"})),
         searchCase("board_with_a_blank_matches_nothing", inputText, S + " w", 0, "", "", ""),
         searchCase("empty_board_matches_nothing", inputText, "", 0, "", "", ""),
-        searchCase("only_the_first_token_is_compared", lines({"x " + S, S + "x w - -", S}), S, 1, lines({S}),
-                   entry(S, S, 3, 1, 2), lines({"1"})),
+        // The first token as split: after blanks that follow a removed mark, and not cut
+        // at a vertical tab.
+        searchCase("only_the_first_token_is_compared",
+                   lines({"x " + S, S + "x w - -", S, S + "\v w - -", bom + " \t" + S + "\fw"}), S, 2,
+                   lines({S, " \t" + S + "\fw"}), entry(S, S, 3, 1, 2) + entry(S, " \t" + S + "\fw", 5, 1, 4),
+                   lines({"1", "1"})),
         searchCase("empty_input", "", S, 0, "", "", ""),
         searchCase("bytes_above_127_are_kept", lines({"\xE9/8 w - - \xFF;"}), "\xE9/8", 1,
                    lines({"\xE9/8 w - - \xFF;"}), entry("\xE9/8", "\xE9/8 w - - \xFF;", 1, 1, 0), lines({"1"})),

@@ -29,12 +29,14 @@ TEST(GameKeyTable, AnswersLikeTheSetOfItsKeysAcrossClears) {
             auto expected = seen.find(key);
             if (expected == seen.end()) {
                 ASSERT_FALSE(found) << "game " << game << " key " << i;
-                GameKeyTable::Entry entry = table.insert(key);
+                auto [entry, inserted] = table.findOrInsert(key);
+                EXPECT_TRUE(inserted);
                 EXPECT_EQ(entry, seen.size());
                 seen.emplace(key, entry);
             } else {
                 ASSERT_TRUE(found) << "game " << game << " key " << i;
                 EXPECT_EQ(*found, expected->second);
+                EXPECT_EQ(table.findOrInsert(key), std::make_pair(expected->second, false));
             }
         }
         EXPECT_EQ(table.size(), static_cast<std::int64_t>(seen.size()));
@@ -47,9 +49,11 @@ TEST(GameKeyTable, AnswersLikeTheSetOfItsKeysAcrossClears) {
 
 TEST(GameKeyTable, FullTableRefusesANewKeyAndStaysAsItWas) {
     GameKeyTable table(3);
-    for (const char* key : {"c", "a", "b"}) table.insert(key);
+    for (const char* key : {"c", "a", "b"}) table.findOrInsert(key);
+    EXPECT_TRUE(table.full());
+    EXPECT_EQ(table.findOrInsert("a"), std::make_pair(GameKeyTable::Entry{1}, false));
     try {
-        table.insert("d");
+        table.findOrInsert("d");
         FAIL() << "a fourth key was stored";
     } catch (const FailureError& failure) {
         EXPECT_EQ(failure.kind, Failure::ArrayIndex);
@@ -58,14 +62,14 @@ TEST(GameKeyTable, FullTableRefusesANewKeyAndStaysAsItWas) {
     EXPECT_FALSE(table.find("d"));
     EXPECT_EQ(table.find("a"), GameKeyTable::Entry{1});
     table.clear();
-    EXPECT_EQ(table.insert("d"), GameKeyTable::Entry{0});
+    EXPECT_EQ(table.findOrInsert("d"), std::make_pair(GameKeyTable::Entry{0}, true));
 }
 
 TEST(GameKeyTable, EmptyKeyAndPrefixesAreKeysOfTheirOwn) {
     GameKeyTable table(10);
     EXPECT_FALSE(table.find(""));
-    table.insert("");
-    table.insert("ab");
+    table.findOrInsert("");
+    table.findOrInsert("ab");
     EXPECT_EQ(table.find(""), GameKeyTable::Entry{0});
     EXPECT_FALSE(table.find("a"));
     EXPECT_FALSE(table.find("abc"));

@@ -1,12 +1,13 @@
 // Corrinth: every line whose placement (its first token) equals the one given, with
 // its line number and, for pgn-extract output, its game and ply.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "epd.hpp"
 #include "gamenumbers.hpp"
 #include "run.hpp"
+#include "text.hpp"
 
 using namespace epd;
 
@@ -38,12 +39,24 @@ void corrinth(Run& run) {
         numbers.create();
         in.open();
         const std::string& board = run.arg(1);
+        // A board that holds a separator, or none at all, is no token and matches no line.
+        const bool boardIsToken =
+            !board.empty() && std::none_of(board.begin(), board.end(), [](char c) {
+                return isTokenSeparator(static_cast<unsigned char>(c));
+            });
+        // The first token of a line equals board when the line, past any separators in
+        // front, begins with board and a separator or its end follows.
+        auto firstTokenIsBoard = [&](std::string_view L) {
+            while (!L.empty() && isTokenSeparator(byteAt(L, 0))) L.remove_prefix(1);
+            return boardIsToken && L.starts_with(board) &&
+                   (L.size() == board.size() || isTokenSeparator(byteAt(L, board.size())));
+        };
 
         // No failure can arise once lines are read, so no line is kept for a report.
         while (auto raw = run.readLine(in)) {
             std::string_view L = stripBom(trim(*raw));
             if (games.blankStep(L)) continue;
-            if (TokenCursor(L).next() != board) continue;
+            if (!firstTokenIsBoard(L)) continue;
             outS.line(L);
             ++keepCount;
             manifestPs.line(board);

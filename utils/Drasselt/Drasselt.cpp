@@ -58,7 +58,7 @@ void drasselt(Run& run) {
     LineWriter& manifest3f = run.output("manifest-3f");
     LineWriter& manifest5f = run.output("manifest-5f");
     LineWriter& numbers = run.output("numbers");
-    LineReader& in = run.input(inputName);
+    LineReader& in = run.input(inputName, Passes::Two);
     std::int64_t gameNumber = 0;
     std::int64_t rcounter = 0;
     std::int64_t gcounter = 0;
@@ -102,9 +102,8 @@ void drasselt(Run& run) {
             return std::nullopt;
         };
 
-        std::string_view T[4];
-        std::string key;
-        auto event = [&](std::int64_t g, std::int64_t c) {
+        std::string scratch;
+        auto event = [&](std::int64_t g, std::string_view key, std::int64_t c) {
             writeEntry(manifest3f, g, run.inputLineCounter, key, c);
             if (c > 4) writeEntry(manifest5f, g, run.inputLineCounter, key, c);
             writeGameNumber(numbers, g);
@@ -116,18 +115,17 @@ void drasselt(Run& run) {
         };
         // One line of game g; a line of three tokens or fewer only counts toward its length.
         auto position = [&](std::string_view Lcurr, std::int64_t g) {
-            if (!splitPositionFields(stripBom(Lcurr), T)) return;
-            key.clear();
-            appendPositionKey(key, T[0], T[1], T[2], T[3]);
-            run.setCurrentLine(key);
-            if (auto found = table.find(key)) {
-                const std::int64_t c = ++numPtokens[*found];
-                if (c > 2) event(g, c);
-                return;
+            auto key = positionKeyOf(stripBom(Lcurr), scratch);
+            if (!key) return;
+            // The key is the current line of the one report this can give, a full table.
+            if (table.full()) run.setCurrentLine(*key);
+            auto [entry, inserted] = table.findOrInsert(*key);
+            if (inserted) {
+                if (entry >= numPtokens.size()) numPtokens.resize(entry + 1);
+                numPtokens[entry] = 1;
+            } else if (const std::int64_t c = ++numPtokens[entry]; c > 2) {
+                event(g, *key, c);
             }
-            const GameKeyTable::Entry entry = table.insert(key);
-            if (entry >= numPtokens.size()) numPtokens.resize(entry + 1);
-            numPtokens[entry] = 1;
         };
 
         for (std::int64_t g = 1; g <= gameNumber; ++g) {

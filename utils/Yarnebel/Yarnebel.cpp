@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "linestore.hpp"
 #include "numbers.hpp"
 #include "run.hpp"
 #include "text.hpp"
@@ -30,8 +30,6 @@ const FailureSet readingGames{.fileNotFound = NotFound::Short};
 const FailureSet writingLastGame{};
 
 void yarnebel(Run& run) {
-    LineStore Lines(capacity);
-
     run.requireArgCount({1, 2}, usage);
     const std::string& inputName = run.arg(0);
 
@@ -41,42 +39,65 @@ void yarnebel(Run& run) {
     std::int64_t numGames = 0;
     std::int64_t counter = 0;
 
+    // Of the lines of the current game (held) only the last ones are written, so only
+    // they are kept: the last min(N, capacity) in a ring, filled as lines arrive.
+    std::int64_t held = 0;
+    std::vector<std::string> Lines;
+    std::size_t keep = 0;
+    std::size_t next = 0;  // the place of the next line in the ring
+    // Every line of a game takes a place, the blank line that ends it too; a line that
+    // finds every place taken is an array-index failure, shown with that line.
+    auto takePlace = [&](std::string_view line) {
+        if (held < capacity) return;
+        run.setCurrentLine(line);
+        fail(Failure::ArrayIndex);
+    };
+    auto hold = [&](std::string_view line) {
+        takePlace(line);
+        ++held;
+        if (keep == 0) return;
+        if (next == Lines.size()) Lines.emplace_back();
+        Lines[next].assign(line);
+        if (++next == keep) next = 0;
+    };
     auto writeGame = [&] {
-        const std::int64_t L = Lines.size();
         if (clawback >= 1) {
-            for (std::int64_t i = std::max<std::int64_t>(0, L - clawback); i < L; ++i) {
-                outF.line(Lines[i]);
+            // The last min(N, held) lines, oldest first.
+            const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(held, clawback));
+            for (std::size_t k = 0, place = (next + keep - n) % keep; k < n; ++k, place = (place + 1) % keep) {
+                outF.line(Lines[place]);
                 ++counter;
             }
         }
         if (clawback > 1) outF.line();
+        held = 0;
+        next = 0;
     };
 
     run.phase(readingGames, [&] {
         run.checkOutputConflict({inputName});
         if (run.args().size() == 2) clawback = parseWholeNumber(run.arg(1));
+        keep = static_cast<std::size_t>(std::clamp<std::int64_t>(clawback, 0, capacity));
         outF.create();
         in.open();
         while (auto raw = run.readLine(in)) {
-            std::string_view Lcurr = run.setCurrentLine(stripBom(trim(*raw)));
+            std::string_view Lcurr = stripBom(trim(*raw));
             if (!Lcurr.empty()) {
-                Lines.push(Lcurr);  // a full buffer is an array-index failure
+                hold(Lcurr);
                 continue;
             }
             // A blank line with no game open (the first line, the second of two) has no
             // game to end and is passed over.
-            if (Lines.size() == 0) continue;
-            // The blank line would take the place after the game's last line.
-            if (Lines.size() == capacity) fail(Failure::ArrayIndex);
+            if (held == 0) continue;
+            takePlace(Lcurr);
             ++numGames;
             writeGame();
-            Lines.clear();
         }
     });
 
     run.closingPhase(writingLastGame, [&] {
         // A last game without a blank line after it.
-        if (Lines.size() > 0) {
+        if (held > 0) {
             ++numGames;
             writeGame();
         }
