@@ -104,6 +104,15 @@ std::vector<Case> CorrinthCases() {
                                          entry(S, S + " w KQkq -" + opera, 61, 3, 2)},
                      {"numbers", lines({"1", "3"})}}},
 
+        // The README's example: the Queen's Gambit is game 1 there.
+        {.name = "readme_example", .program = "Corrinth", .args = {"two-games.epd", Q},
+         .inputs = {{"two-games.epd", fixture("../../samples/two-games.epd")}}, .console = summary(3),
+         .outputs = {{"outS.epd", lines({Q + " w K -" + trainingB, Q + " w K -" + trainingB, Q + " w K -" + trainingB})},
+                     {"manifest-ps", entry(Q, Q + " w K -" + trainingB, 21, 1, 20) +
+                                         entry(Q, Q + " w K -" + trainingB, 25, 1, 24) +
+                                         entry(Q, Q + " w K -" + trainingB, 29, 1, 28)},
+                     {"numbers", lines({"1", "1", "1"})}}},
+
         // Files: the outputs are created before the input is opened.
         {.name = "missing_input_leaves_empty_outputs", .program = "Corrinth", .args = {"none.epd", S},
          .inputs = {{"outS.epd", "old\r\n"}}, .console = notFound, .status = 1,

@@ -67,7 +67,7 @@ const std::string Q = "r1b2rk1/pp1nqppp/2p1p3/3n4/2BP4/2N1PN2/PP3PPP/2RQK2R w K 
 
 std::vector<Case> DrasseltCases() {
     const std::string big3000 = X + "\n" + X + "\n" + X + "\n" + manyLines(1, 2999);
-    return {
+    std::vector<Case> cases = {
         {.name = "no_arguments_print_usage", .program = "Drasselt", .console = usage, .status = 1,
          .absent = allOutputs},
         {.name = "two_arguments_print_usage", .program = "Drasselt", .args = {"a.epd", "b.epd"},
@@ -149,11 +149,19 @@ std::vector<Case> DrasseltCases() {
                                          entry(2, 57, Q, 3)},
                      {"manifest-5f", entry(1, 27, P, 5)},
                      {"numbers", lines({"1", "1", "1", "1", "1", "1", "1", "1", "1", "2"})}}},
+        // The README's example: the Queen's Gambit first, the Opera Game second.
+        {.name = "readme_example", .program = "Drasselt", .args = {"two-games.epd"},
+         .inputs = {{"two-games.epd", fixture("../../samples/two-games.epd")}}, .console = summary(1, 1),
+         .outputs = {{"manifest-3f", entry(1, 29, Q, 3)}, {"manifest-5f", ""}, {"numbers", lines({"1"})}}},
         // Four famous games without a threefold repetition.
         {.name = "fixture_games_without_repetition", .program = "Drasselt", .args = {"temp.epd"},
          .inputs = {{"temp.epd", fixture("famous-games.epd")}}, .console = summary(0, 0),
          .outputs = {{"manifest-3f", ""}, {"manifest-5f", ""}, {"numbers", ""}}},
     };
+    // Read twice, the input must be a regular file; it is opened before any output is created.
+    for (Case& c : readTwiceRefusals("Drasselt", "in.epd", {"in.epd"}, false, {}, allOutputs))
+        cases.push_back(std::move(c));
+    return cases;
 }
 
 }  // namespace

@@ -75,6 +75,13 @@ std::vector<Case> MendravoCases() {
          .inputs = {{"temp.epd", fixture("repetitions.epd")}}, .console = summary("temp.epd", 3, 1),
          .outputs = {{"outY.epd", lines({"", "", "4kb1r/p2n1ppp/4q3/4p1B1/4P3/1Q6/PPP2PPP/2KR4 w k -" + opera})}}},
 
+        // The README's example.
+        {.name = "readme_example", .program = "Mendravo", .args = {"two-games.epd", "10"},
+         .inputs = {{"two-games.epd", fixture("../../samples/two-games.epd")}},
+         .console = summary("two-games.epd", 2, 2),
+         .outputs = {{"outY.epd", lines({"rnbq1rk1/ppp1bppp/4pn2/3p2B1/2PP4/2N1P3/PP3PPP/R2QKBNR w KQ -" + trainingB,
+                                         "rn1qkbnr/ppp2ppp/8/4p3/4P3/5Q2/PPP2PPP/RNB1KB1R w KQkq -" + opera})}}},
+
         // Files and the number, read after the output is created and the input opened.
         {.name = "malformed_number_leaves_an_empty_output", .program = "Mendravo", .args = {"g.epd", "x"},
          .inputs = {{"g.epd", games}, {"outY.epd", "old\r\n"}}, .console = numberFormat, .status = 1,

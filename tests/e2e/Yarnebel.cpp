@@ -111,6 +111,13 @@ std::vector<Case> YarnebelCases() {
                              "1n2kb1r/p4ppp/4q3/4p1B1/4P3/8/PPP2PPP/2KR4 w k -" + opera,
                              "1n1Rkb1r/p4ppp/4q3/4p1B1/4P3/8/PPP2PPP/2K5 b k -" + opera, ""})}}},
 
+        // The README's example.
+        {.name = "readme_example", .program = "Yarnebel", .args = {"two-games.epd"},
+         .inputs = {{"two-games.epd", fixture("../../samples/two-games.epd")}},
+         .console = summary("two-games.epd", 2, 2),
+         .outputs = {{"outF.epd", lines({"r1b2rk1/pp1nqppp/2p1p3/3n4/2BP4/2N1PN2/PP3PPP/2RQK2R w K -" + trainingB,
+                                         "1n1Rkb1r/p4ppp/4q3/4p1B1/4P3/8/PPP2PPP/2K5 b k -" + opera})}}},
+
         // Files.
         {.name = "missing_input_leaves_an_empty_output", .program = "Yarnebel", .args = {"none.epd"},
          .inputs = {{"outF.epd", "old\r\n"}}, .console = notFound, .status = 1, .outputs = {{"outF.epd", ""}}},
