@@ -42,6 +42,10 @@ const std::vector<Harness> harnesses = {
     {"Stofferil", {{"in.epd"}}, {"in.epd"}},
     {"Balvendro", {{"in.epd"}}, {"in.epd"}},
     {"Wistrel", {{"in.epd"}}, {"in.epd"}},
+    {"Drasselt", {{"in.epd"}}, {"in.epd"}},
+    {"Corrinth", {{"in.epd", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR"}, {"in.epd", "8/8/8/8/8/8/8/8"}}, {"in.epd"}},
+    {"Yarnebel", {{"in.epd"}, {"in.epd", "3"}, {"in.epd", "2147483647"}}, {"in.epd"}},
+    {"Mendravo", {{"in.epd", "0"}, {"in.epd", "2"}, {"in.epd", "2147483647"}}, {"in.epd"}},
 };
 
 const Harness* harness = nullptr;
