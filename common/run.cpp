@@ -137,6 +137,11 @@ void Run::summary(std::initializer_list<std::string_view> lines) {
     for (std::string_view line : lines) message(line);
 }
 
+void Run::summary(std::span<const std::string> lines) {
+    for (LineWriter& out : outputs_) out.flush();
+    for (std::string_view line : lines) message(line);
+}
+
 bool Run::flushAll() {
     bool ok = true;
     for (LineWriter& out : outputs_) ok = out.flushQuietly() && ok;

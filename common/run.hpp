@@ -109,6 +109,8 @@ public:
     // Summary lines and the finished line; every output is written out first, so a
     // write failure is reported instead of a normal summary.
     void summary(std::initializer_list<std::string_view> lines);
+    // The same for a summary whose number of lines depends on the arguments.
+    void summary(std::span<const std::string> lines);
 
     // Writes out every open output; called on every stop.
     bool flushAll();

@@ -45,6 +45,11 @@ const std::vector<Harness> harnesses = {
     {"Drasselt", {{"in.epd"}}, {"in.epd"}},
     {"Corrinth", {{"in.epd", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR"}, {"in.epd", "8/8/8/8/8/8/8/8"}}, {"in.epd"}},
     {"Yarnebel", {{"in.epd"}, {"in.epd", "3"}, {"in.epd", "2147483647"}}, {"in.epd"}},
+    {"Tollenby", {{"a.epd", "b.epd"}, {"a.epd", "b.epd", "c.epd"}, {"a.epd", "b.epd", "c.epd", "d.epd", "e.epd"}},
+     {"a.epd", "b.epd", "c.epd", "d.epd", "e.epd"}},
+    {"Skelmira", {{"in.epd"}, {"in.epd", "3"}, {"in.epd", "0"}}, {"in.epd"}},
+    {"Ombrevin", {{"in.txt"}}, {"in.txt"}},
+    {"Hulvent", {{"in.txt"}}, {"in.txt"}},
     {"Mendravo", {{"in.epd", "0"}, {"in.epd", "2"}, {"in.epd", "2147483647"}}, {"in.epd"}},
 };
 
