@@ -8,6 +8,7 @@
 
 #include "epd.hpp"
 #include "run.hpp"
+#include "tokenjoin.hpp"
 
 using namespace epd;
 
@@ -46,31 +47,35 @@ void groventa(Run& run) {
                 rlist.line();
                 continue;
             }
-            for (std::size_t i = 0; i < 4; ++i) outR.text(tokens[i], " ");
-            // The operation being removed runs to the first token that ends with ";"
-            // outside a quoted operand, so an "id" such as "a; b" goes out whole.
-            bool flag1 = false;
-            bool quoted = false;
-            for (std::size_t i = 4; i < tokens.size(); ++i) {
-                const std::string_view W = tokens[i];
-                if (flag1 || W == op) {
-                    if (flag1) rlist.text(" ");
-                    rlist.text(W);
-                    if (!flag1) quoted = false;
-                    flag1 = true;
-                    for (char c : W)
-                        if (c == '"') quoted = !quoted;
-                    if (W.back() == ';' && !quoted) {
-                        rlist.text(" ");
-                        flag1 = false;
-                    }
-                } else {
-                    outR.text(W, " ");
+            // Tokens 1 to 4 are never removed. Each stretch of kept tokens and each removed
+            // operation is written as its tokens joined by single blanks, followed by one blank.
+            const std::size_t n = tokens.size();
+            std::size_t kept = 0;  // where the current stretch of kept tokens begins
+            for (std::size_t i = 4; i < n; ++i) {
+                if (tokens[i] != op) continue;
+                if (kept < i) {
+                    writeJoined(outR, tokens, kept, i);
+                    outR.text(" ");
                 }
+                // The operation runs to the first token that ends with ";" outside a quoted
+                // operand, so an "id" such as "a; b" goes out whole; one still open at the
+                // end of the line is removed all the same, not lost from both outputs.
+                std::size_t last = i;
+                bool quoted = false;
+                for (;; ++last) {
+                    for (char c : tokens[last])
+                        if (c == '"') quoted = !quoted;
+                    if ((tokens[last].back() == ';' && !quoted) || last + 1 == n) break;
+                }
+                writeJoined(rlist, tokens, i, last + 1);
+                rlist.text(" ");
+                kept = last + 1;
+                i = last;
             }
-            // An operation left open by the end of the line is removed all the same:
-            // dropping it would lose its tokens from both outputs.
-            if (flag1) rlist.text(" ");
+            if (kept < n) {
+                writeJoined(outR, tokens, kept, n);
+                outR.text(" ");
+            }
             outR.line();
             rlist.line();
         }

@@ -8,6 +8,7 @@
 #include "epd.hpp"
 #include "numbers.hpp"
 #include "run.hpp"
+#include "tokenjoin.hpp"
 
 using namespace epd;
 
@@ -75,12 +76,9 @@ void mistrawl(Run& run) {
                 tklist.line();
                 continue;
             }
-            for (std::size_t i = first - 1; i < tokens.size(); ++i) {
-                if (i > first - 1) tklist.text(" ");
-                tklist.text(tokens[i]);
-                ++outputCounter;
-            }
+            writeJoined(tklist, tokens, first - 1, tokens.size());
             tklist.line();
+            outputCounter += static_cast<std::int64_t>(tokens.size() - (first - 1));
         }
     });
 
