@@ -97,6 +97,8 @@ std::vector<Case> QuiraftCases() {
              lines({"sm 1W. e4;", "sm 1B. e5;", "sm 2W. Nf3;", "sm 2B. Nc6;", "sm 3W. Bb5;", "sm 3B. a6;",
                     "sm 4W. Ba4;", "sm 4B. Nf6;", "sm 5W. a;", "sm 5B. b;", ""}),
              11),
+        list("tokens_near_the_glyphs_are_moves", pgn({"1. =- -= 2. +/+ ~~ 3. -/= NN"}), 0,
+             lines({"sm 1W. =-;", "sm 1B. -=;", "sm 2W. +/+;", "sm 2B. ~~;", "sm 3W. -/=;", "sm 3B. NN;", ""}), 7),
         list("results_and_numbers_are_no_moves", pgn({"1. e4 1-0 0-1 1/2-1/2 * 2. 3.. e5.", "d5"}), 0,
              lines({"sm 1W. e4;", "sm 1B. d5;", ""}), 3),
         // Nothing inside a variation or a comment is a move, also over several lines; the

@@ -1,7 +1,6 @@
 // Quiraft: the side list "smlist" of the moves of every game of a PGN file, one "sm"
 // operation per half-move of the main line and empty lines between games, to line up
 // with the EPD positions of the same games.
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,15 +33,42 @@ const FailureSet fenSide{.endOfInput = false,
                          .numberFormat = notHandled};
 const FailureSet writingLast{};
 
-constexpr std::array<std::string_view, 17> glyphs = {"+/-", "-/+", "+/=", "=/+", "+-", "-+", "+=", "=+", "!!",
-                                                     "??",  "!?",  "?!",  "=",   "~",  "!",  "?",  "N"};
-constexpr std::array<std::string_view, 5> nonMoves = {"1-0", "0-1", "1/2-1/2", "*", "..."};
+// The 17 glyph tokens: "+/-", "-/+", "+/=", "=/+", "+-", "-+", "+=", "=+", "!!", "??",
+// "!?", "?!", "=", "~", "!", "?" and "N". Tested on every token, so by its bytes.
+bool isGlyph(std::string_view t) {
+    switch (t.size()) {
+        case 1:
+            return t[0] == '=' || t[0] == '~' || t[0] == '!' || t[0] == '?' || t[0] == 'N';
+        case 2: {
+            const char a = t[0], b = t[1];
+            if (a == '+' || a == '-') return b == (a == '+' ? '-' : '+') || (a == '+' && b == '=');
+            if (a == '=') return b == '+';
+            return (a == '!' || a == '?') && (b == '!' || b == '?');
+        }
+        case 3:
+            return t[1] == '/' && ((t[0] == '+' && (t[2] == '-' || t[2] == '=')) || (t[0] == '-' && t[2] == '+') ||
+                                   (t[0] == '=' && t[2] == '+'));
+        default:
+            return false;
+    }
+}
 
-template <std::size_t N>
-bool isOneOf(std::string_view t, const std::array<std::string_view, N>& set) {
-    for (std::string_view s : set)
-        if (t == s) return true;
-    return false;
+// Results and the lone "..." end no move.
+bool isNonMove(std::string_view t) {
+    switch (t[0]) {
+        case '1': return t == "1-0" || t == "1/2-1/2";
+        case '0': return t == "0-1";
+        case '*': return t.size() == 1;
+        case '.': return t == "...";
+        default: return false;
+    }
+}
+
+// The first "..." of t at or after from, or npos.
+std::size_t findEllipsis(std::string_view t, std::size_t from = 0) {
+    for (std::size_t p = from; p + 3 <= t.size(); ++p)
+        if (t[p] == '.' && t[p + 1] == '.' && t[p + 2] == '.') return p;
+    return std::string_view::npos;
 }
 
 // The moves of one side of the current game, held in one buffer that keeps its size
@@ -79,22 +105,19 @@ std::string_view cleanMove(std::string_view t, unsigned char z, std::string& scr
         }
         if (t.size() > 1 && (t.back() == '?' || t.back() == '!')) t.remove_suffix(1);
     }
+    std::size_t dot = t.find('.');
+    if (dot == std::string_view::npos) return isNonMove(t) ? std::string_view() : t;
     if (t.size() > 2) {
-        for (std::size_t p = 1; p + 3 < t.size(); ++p) {
-            if (t.substr(p, 3) == "...") {
-                scratch.assign(t.substr(0, p)).append(1, '.').append(t.substr(p + 3));
-                t = scratch;
-                break;
-            }
+        // The first "..." with a character before it and one after it.
+        const std::size_t p = findEllipsis(t, dot == 0 ? 1 : dot);
+        if (p != std::string_view::npos && p + 3 < t.size()) {
+            scratch.assign(t.substr(0, p)).append(1, '.').append(t.substr(p + 3));
+            t = scratch;
         }
     }
-    for (std::size_t p = 1; p + 1 < t.size(); ++p) {
-        if (t[p] == '.') {
-            t.remove_prefix(p + 1);
-            break;
-        }
-    }
-    if (t.ends_with('.') || isOneOf(t, nonMoves)) return {};
+    if (dot == 0) dot = t.find('.', 1);
+    if (dot != std::string_view::npos && dot + 1 < t.size()) t.remove_prefix(dot + 1);
+    if (t.ends_with('.') || isNonMove(t)) return {};
     return t;
 }
 
@@ -190,7 +213,8 @@ void quiraft(Run& run) {
 
                 if (!passedOver && !(first && f == '[')) {
                     if (t.size() > 2) {
-                        const std::size_t dots = t.find("...");
+                        const std::size_t dot = t.find('.');
+                        const std::size_t dots = dot == std::string_view::npos ? dot : findEllipsis(t, dot);
                         if (dots != std::string_view::npos) {
                             if (dots + 3 == t.size())
                                 passedOver = true;
@@ -198,7 +222,7 @@ void quiraft(Run& run) {
                                 t.remove_prefix(dots + 3);
                         }
                     }
-                    if (f == '$' || isOneOf(t, glyphs)) passedOver = true;
+                    if (f == '$' || isGlyph(t)) passedOver = true;
                 }
 
                 if (first) {
