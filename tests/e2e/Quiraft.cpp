@@ -198,6 +198,11 @@ TEST(QuiraftFixtures, ArePgnExtractOutput) {
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         EXPECT_EQ(readFile(dir.path + "/made"), fixture(made)) << made;
     }
+    // So is the EPD of the README's example.
+    const std::string samples = std::string(EPD_FIXTURE_DIR) + "/../../samples";
+    const std::string command = tool + " -Wepd --nofauxep -s '" + samples + "/two-games.pgn' > '" + dir.path + "/made'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_EQ(readFile(dir.path + "/made"), readFile(samples + "/two-games.epd"));
 }
 
 // Read as written or as pgn-extract rewrites it, the games give the same list, and it
