@@ -64,6 +64,13 @@ bool isNonMove(std::string_view t) {
     }
 }
 
+// The first "." of t at or after from, or npos; tokens are short, so a plain loop.
+std::size_t findDot(std::string_view t, std::size_t from = 0) {
+    for (std::size_t p = from; p < t.size(); ++p)
+        if (t[p] == '.') return p;
+    return std::string_view::npos;
+}
+
 // The first "..." of t at or after from, or npos.
 std::size_t findEllipsis(std::string_view t, std::size_t from = 0) {
     for (std::size_t p = from; p + 3 <= t.size(); ++p)
@@ -105,7 +112,7 @@ std::string_view cleanMove(std::string_view t, unsigned char z, std::string& scr
         }
         if (t.size() > 1 && (t.back() == '?' || t.back() == '!')) t.remove_suffix(1);
     }
-    std::size_t dot = t.find('.');
+    std::size_t dot = findDot(t);
     if (dot == std::string_view::npos) return isNonMove(t) ? std::string_view() : t;
     if (t.size() > 2) {
         // The first "..." with a character before it and one after it.
@@ -115,7 +122,7 @@ std::string_view cleanMove(std::string_view t, unsigned char z, std::string& scr
             t = scratch;
         }
     }
-    if (dot == 0) dot = t.find('.', 1);
+    if (dot == 0) dot = findDot(t, 1);
     if (dot != std::string_view::npos && dot + 1 < t.size()) t.remove_prefix(dot + 1);
     if (t.ends_with('.') || isNonMove(t)) return {};
     return t;
@@ -213,7 +220,7 @@ void quiraft(Run& run) {
 
                 if (!passedOver && !(first && f == '[')) {
                     if (t.size() > 2) {
-                        const std::size_t dot = t.find('.');
+                        const std::size_t dot = findDot(t);
                         const std::size_t dots = dot == std::string_view::npos ? dot : findEllipsis(t, dot);
                         if (dots != std::string_view::npos) {
                             if (dots + 3 == t.size())
