@@ -50,6 +50,9 @@ const std::vector<Harness> harnesses = {
     {"Skelmira", {{"in.epd"}, {"in.epd", "3"}, {"in.epd", "0"}}, {"in.epd"}},
     {"Ombrevin", {{"in.txt"}}, {"in.txt"}},
     {"Hulvent", {{"in.txt"}}, {"in.txt"}},
+    {"Quiraft", {{"in.pgn"}}, {"in.pgn"}},
+    {"Mistrawl", {{"in.epd", "1"}, {"in.epd", "3", "7"}, {"in.epd", "5", "2"}}, {"in.epd"}},
+    {"Groventa", {{"in.epd", "id"}, {"in.epd", "sm"}, {"in.epd", "c0"}}, {"in.epd"}},
     {"Mendravo", {{"in.epd", "0"}, {"in.epd", "2"}, {"in.epd", "2147483647"}}, {"in.epd"}},
 };
 
