@@ -1,9 +1,7 @@
 // Kelthorn: records of insufficient material sorted into four classes, with game-number lists.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <utility>
 
@@ -210,13 +208,7 @@ E2E_CASES(Kelthorn);
 
 // The fixture is what pgn-extract makes of the PGN beside it.
 TEST(PgnExtract, EndgamesFixtureIsItsOutput) {
-    const std::string tool = pgnExtract();
-    if (tool.empty()) GTEST_SKIP() << "pgn-extract missing";
-    char pattern[] = "/tmp/epd-pgnextract-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    std::string made = std::string(pattern) + "/games.epd";
-    std::string command = tool + " -Wepd --nofauxep -s " + EPD_FIXTURE_DIR + "/endgames.pgn > " + made;
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(readFile(made), fixture("endgames.epd"));
-    std::filesystem::remove_all(pattern);
+    std::string made;
+    if (!pgnExtractFixture("endgames.pgn", "-Wepd --nofauxep -s", made)) GTEST_SKIP() << "pgn-extract missing";
+    EXPECT_EQ(made, fixture("endgames.epd"));
 }

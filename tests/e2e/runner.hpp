@@ -48,6 +48,10 @@ std::string joined(const std::vector<std::string>& lines);
 // Where pgn-extract is installed (Debian puts it in /usr/games), or "" when it is not.
 std::string pgnExtract();
 
+// Runs pgn-extract with `options` on a PGN file in tests/fixtures and fills `epd` with what
+// it writes; false when pgn-extract is not installed (the caller skips).
+bool pgnExtractFixture(const std::string& pgn, const std::string& options, std::string& epd);
+
 // Registers a table of cases under a suite name; returns a dummy for static initialisation.
 bool registerCases(const std::string& suite, std::vector<Case> cases);
 
