@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "epd.hpp"
@@ -36,14 +37,14 @@ public:
         for (auto [letter, value] : values) {
             set(static_cast<unsigned char>(letter - 'a' + 'A'), value, white_);
             set(static_cast<unsigned char>(letter), value, black_);
-            whole_ = whole_ && value == std::trunc(value) && value <= wholeLimit;
+            whole_ = whole_ && isWhole(value);
         }
     }
 
     void of(std::string_view T1, double& whiteMaterial, double& blackMaterial) const {
         // With whole-number values (the defaults among them) every partial sum below 2^53
-        // is exact in a double, so a sum in integers gives the double that the additions
-        // in doubles give; the integer additions do not wait on one another's rounding.
+        // is exact in a double, so a sum in integers gives the same double as the
+        // additions in doubles, and sooner: each double addition waits on the one before.
         if (whole_ && T1.size() < wholeLimit) {
             std::int64_t white = 0, black = 0;
             for (unsigned char ch : T1) {
@@ -70,8 +71,9 @@ private:
     };
     static void set(unsigned char letter, double value, Values& side) {
         side.value[letter] = value;
-        if (value == std::trunc(value) && value <= wholeLimit) side.whole[letter] = static_cast<std::int64_t>(value);
+        if (isWhole(value)) side.whole[letter] = static_cast<std::int64_t>(value);
     }
+    static bool isWhole(double value) { return value == std::trunc(value) && value <= wholeLimit; }
     // Values and placement lengths below 2^31 keep an integer sum below 2^62.
     static constexpr double wholeLimit = 2147483648.0;
     static constexpr std::int64_t exactLimit = std::int64_t{1} << 53;
@@ -151,6 +153,7 @@ void culvaret(Run& run) {
             std::string_view trimmed = trim(*raw);
             if (trimmed.empty()) continue;
             ++numRecords;
+            // Not kept as the current line: no failure that this loop can raise shows it.
             std::string_view line = stripBom(trimmed);
             splitTokens(line, tokens, 4);
             if (tokens.size() < 4) continue;

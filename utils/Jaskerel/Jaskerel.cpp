@@ -53,6 +53,7 @@ void jaskerel(Run& run) {
         while (auto raw = run.readLine(in)) {
             total1.fill(0);
             total2.fill(0);
+            // Not kept as the current line: no failure that this loop can raise shows it.
             std::string_view line = stripBom(trim(*raw));
             // Tested after the mark is stripped: a line of a mark alone is blank.
             if (line.empty()) continue;

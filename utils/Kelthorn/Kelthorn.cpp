@@ -120,6 +120,7 @@ void kelthorn(Run& run) {
             // Tested before the mark is stripped: a line of a mark alone is a record, not a game's end.
             if (games.blankStep(trimmed)) continue;
             ++numRecords;
+            // Not kept as the current line: no failure that this loop can raise shows it.
             std::string_view line = stripBom(trimmed);
             // A placement that rules out every signature leaves the record unclassed whatever
             // its token count, so the count of tokens is taken only for a record that may match.

@@ -80,6 +80,7 @@ void nobrisk(Run& run) {
         Counts B;
         while (auto raw = run.readLine(in)) {
             B.fill(0);
+            // Not kept as the current line: no failure that this loop can raise shows it.
             std::string_view line = stripBom(trim(*raw));
             // No blank test: a blank line is classed like a line without pieces.
             ++num_records;
