@@ -47,7 +47,6 @@ void splitTokens(std::string_view line, std::vector<std::string_view>& tokens) {
 std::string_view firstToken(std::string_view line) {
     std::size_t i = 0;
     while (i < line.size() && isTokenSeparator(byteAt(line, i))) ++i;
-    if (i == line.size()) return {};
     return line.substr(i, tokenEnd(line, i) - i);
 }
 

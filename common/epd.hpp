@@ -22,6 +22,12 @@ void splitTokens(std::string_view line, std::vector<std::string_view>& tokens, s
 std::string_view firstToken(std::string_view line);
 std::size_t countTokens(std::string_view line, std::size_t limit);
 
+// The part of a line after one of its tokens (a view into it, as firstToken gives even
+// for a line without tokens).
+inline std::string_view restAfter(std::string_view line, std::string_view token) {
+    return line.substr(static_cast<std::size_t>(token.data() + token.size() - line.data()));
+}
+
 // The tokens of a line one after another; asking past the last is a missing-token failure.
 class TokenCursor {
 public:

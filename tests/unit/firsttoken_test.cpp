@@ -1,4 +1,4 @@
-// firstToken and countTokens: the same first token and count as a full split.
+// firstToken, countTokens and restAfter: the same tokens and counts as a full split.
 #include <gtest/gtest.h>
 
 #include "epd.hpp"
@@ -16,9 +16,11 @@ TEST(FirstToken, AgreesWithTheFullSplit) {
         const std::string_view first = firstToken(line);
         if (all.empty()) {
             EXPECT_TRUE(first.empty()) << line;
+            EXPECT_TRUE(restAfter(line, first).empty()) << line;
         } else {
             EXPECT_EQ(first, all[0]) << line;
             EXPECT_EQ(first.data(), all[0].data()) << line;  // a view into the line
+            EXPECT_EQ(countTokens(restAfter(line, first), 100), all.size() - 1) << line;
         }
         for (std::size_t limit : {0u, 1u, 3u, 4u, 5u, 100u})
             EXPECT_EQ(countTokens(line, limit), std::min(limit, all.size())) << line << " " << limit;

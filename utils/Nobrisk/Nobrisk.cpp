@@ -84,12 +84,13 @@ void nobrisk(Run& run) {
             std::string_view line = stripBom(trim(*raw));
             // No blank test: a blank line is classed like a line without pieces.
             ++num_records;
-            countLetters(firstToken(line), B);
+            const std::string_view T1 = firstToken(line);
+            countLetters(T1, B);
             // The larger surplus of the two sides, two and more taken as two.
             std::int64_t worse = std::min<std::int64_t>(2, std::max(surplus(B, 0), surplus(B, 4)));
-            // A line of fewer than four tokens keeps its counts at 0; its tokens are counted
-            // only where that changes the class.
-            if (worse > 0 && countTokens(line, 4) < 4) worse = 0;
+            // A line of fewer than four tokens keeps its counts at 0; the tokens after the
+            // placement are counted only where that changes the class.
+            if (worse > 0 && countTokens(restAfter(line, T1), 3) < 3) worse = 0;
             outX[worse]->line(line);
             ++keep[worse];
         }
