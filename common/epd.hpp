@@ -1,6 +1,7 @@
 // EPD records: whitespace tokens, the four position fields and the position key.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,11 @@ bool splitPositionFields(std::string_view line, std::string_view (&fields)[4]);
 void appendPositionKey(std::string& out, std::string_view t1, std::string_view t2, std::string_view t3,
                        std::string_view t4);
 std::string positionKey(const EpdRecord& record);
+
+// The position key of a line, nothing when it has three tokens or fewer. A view into the
+// line when its first four tokens begin it one blank apart (as pgn-extract writes them),
+// so that nothing is copied; otherwise the key is built in scratch.
+std::optional<std::string_view> positionKeyOf(std::string_view line, std::string& scratch);
 
 // The record rebuilt with single blanks: positionKey + TN.
 std::string rebuild(const EpdRecord& record);

@@ -32,7 +32,7 @@ void Run::requireName(std::string_view argument, std::string_view fixedName, std
 
 LineWriter& Run::output(std::string name) { return outputs_.emplace_back(std::move(name)); }
 
-LineReader& Run::input(std::string name) { return inputs_.emplace_back(std::move(name)); }
+LineReader& Run::input(std::string name, Passes passes) { return inputs_.emplace_back(std::move(name), passes); }
 
 namespace {
 
@@ -133,6 +133,11 @@ PhaseEnd Run::react(const FailureSet& set, const FailureError& failure) {
 }
 
 void Run::summary(std::initializer_list<std::string_view> lines) {
+    for (LineWriter& out : outputs_) out.flush();
+    for (std::string_view line : lines) message(line);
+}
+
+void Run::summary(std::span<const std::string> lines) {
     for (LineWriter& out : outputs_) out.flush();
     for (std::string_view line : lines) message(line);
 }

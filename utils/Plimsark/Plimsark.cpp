@@ -9,6 +9,7 @@
 #include "epd.hpp"
 #include "gamenumbers.hpp"
 #include "numbers.hpp"
+#include "piececount.hpp"
 #include "run.hpp"
 
 using namespace epd;
@@ -24,18 +25,6 @@ constexpr std::string_view usage[] = {
 
 const FailureSet failures{.missingToken = NoToken::Silent, .fileNotFound = NotFound::Long};
 
-constexpr int pieceKinds = 10;
-constexpr int notCounted = pieceKinds;  // a spare place for every other byte keeps the count loop free of branches
-
-// The place 0 to 9 of each countable piece letter (P N B R Q p n b r q).
-constexpr std::array<std::uint8_t, 256> piecePlaces = [] {
-    std::array<std::uint8_t, 256> places{};
-    places.fill(notCounted);
-    constexpr std::string_view letters = "PNBRQpnbrq";
-    for (std::size_t i = 0; i < letters.size(); ++i) places[static_cast<unsigned char>(letters[i])] = std::uint8_t(i);
-    return places;
-}();
-
 void plimsark(Run& run) {
     run.requireArgCount({2}, usage);
     const std::string& piecesName = run.arg(0);
@@ -49,7 +38,7 @@ void plimsark(Run& run) {
 
     std::array<std::int64_t, pieceKinds> c;  // wanted counts, -1 for any number
     c.fill(-1);
-    std::array<std::int64_t, pieceKinds + 1> n{};  // counts of the current record
+    PieceCounts n{};  // counts of the current record
     GameNumbers games;
     std::int64_t numRecords = 0;
     std::int64_t keepCount = 0;
@@ -89,7 +78,7 @@ void plimsark(Run& run) {
             std::string_view line = run.setCurrentLine(stripBom(trimmed));
             splitTokens(line, tokens, 4);
             if (tokens.size() < 4) continue;
-            for (unsigned char ch : tokens[0]) ++n[piecePlaces[ch]];
+            countPieces(tokens[0], n);
             bool match = true;
             for (int i = 0; i < pieceKinds && match; ++i) match = c[i] == -1 || c[i] == n[i];
             if (match) {
