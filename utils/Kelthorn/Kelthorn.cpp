@@ -7,6 +7,7 @@
 
 #include "epd.hpp"
 #include "gamenumbers.hpp"
+#include "piececount.hpp"
 #include "run.hpp"
 
 using namespace epd;
@@ -23,27 +24,10 @@ constexpr std::string_view usage[] = {
 
 const FailureSet failures{.missingToken = NoToken::Silent, .fileNotFound = NotFound::Long};
 
-constexpr int pieceKinds = 10;
-constexpr int notCounted = pieceKinds;  // a spare place for every other byte keeps the count loop free of branches
-constexpr int separator = pieceKinds + 1;
-
-// The place 0 to 9 of each counted piece letter; kings are not counted.
-constexpr std::array<std::uint8_t, 256> piecePlaces = [] {
-    std::array<std::uint8_t, 256> places{};
-    places.fill(notCounted);
-    constexpr std::string_view letters = "PpBNQRbnqr";
-    for (std::size_t i = 0; i < letters.size(); ++i) places[static_cast<unsigned char>(letters[i])] = std::uint8_t(i);
-    for (int c = 0; c < 256; ++c)
-        if (tokenSeparators[c]) places[c] = separator;
-    return places;
-}();
-
-using Counts = std::array<std::int64_t, pieceKinds + 1>;
-
 // The seven signatures of insufficient material: every count 0 but at most one, and
 // the class each belongs to.
 struct Signature {
-    Counts counts;
+    PieceCounts counts;
     int classIndex;
 };
 constexpr Signature signature(char letter, int count, int classIndex) {
@@ -59,8 +43,8 @@ constexpr std::array<Signature, 7> M = {
 };
 
 // A pawn, queen or rook stands in no signature.
-constexpr std::array<bool, pieceKinds + 2> inNoSignature = [] {
-    std::array<bool, pieceKinds + 2> places{};
+constexpr std::array<bool, pieceKinds + 1> inNoSignature = [] {
+    std::array<bool, pieceKinds + 1> places{};
     for (unsigned char ch : std::string_view("PpQRqr")) places[piecePlaces[ch]] = true;
     return places;
 }();
@@ -68,19 +52,18 @@ constexpr std::array<bool, pieceKinds + 2> inNoSignature = [] {
 // Counts the piece letters of the line's first token (the placement) into n; false as
 // soon as one rules out every signature, since most records hold a pawn or a rook among
 // their first few bytes.
-bool countPieces(std::string_view line, Counts& n) {
+bool countMayMatch(std::string_view line, PieceCounts& n) {
     std::size_t i = 0;
-    while (i < line.size() && piecePlaces[byteAt(line, i)] == separator) ++i;
-    for (; i < line.size(); ++i) {
+    while (i < line.size() && isTokenSeparator(byteAt(line, i))) ++i;
+    for (; i < line.size() && !isTokenSeparator(byteAt(line, i)); ++i) {
         const int place = piecePlaces[byteAt(line, i)];
-        if (place == separator) break;
         if (inNoSignature[place]) return false;
         ++n[place];
     }
     return true;
 }
 
-bool matches(const Signature& row, const Counts& n) {
+bool matches(const Signature& row, const PieceCounts& n) {
     for (int i = 0; i < pieceKinds; ++i)
         if (row.counts[i] != n[i]) return false;
     return true;
@@ -113,7 +96,7 @@ void kelthorn(Run& run) {
     });
 
     run.phase(failures, [&] {
-        Counts n{};
+        PieceCounts n{};
         while (auto raw = run.readLine(in)) {
             n.fill(0);
             std::string_view trimmed = trim(*raw);
@@ -124,7 +107,7 @@ void kelthorn(Run& run) {
             std::string_view line = stripBom(trimmed);
             // A placement that rules out every signature leaves the record unclassed whatever
             // its token count, so the count of tokens is taken only for a record that may match.
-            if (!countPieces(line, n)) continue;
+            if (!countMayMatch(line, n)) continue;
             if (countTokens(line, 4) < 4) continue;
             for (const Signature& row : M) {
                 if (!matches(row, n)) continue;
