@@ -61,6 +61,25 @@ void splitTokens(std::string_view line, std::vector<std::string_view>& tokens) {
     splitTokens(line, tokens, SIZE_MAX);
 }
 
+std::string_view firstToken(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size() && isTokenSeparator(byteAt(line, i))) ++i;
+    return line.substr(i, tokenEnd(line, i) - i);
+}
+
+std::size_t countTokens(std::string_view line, std::size_t limit) {
+    std::size_t count = 0;
+    std::size_t i = 0;
+    const std::size_t n = line.size();
+    while (count < limit) {
+        while (i < n && isTokenSeparator(byteAt(line, i))) ++i;
+        if (i == n) break;
+        i = tokenEnd(line, i);
+        ++count;
+    }
+    return count;
+}
+
 bool TokenCursor::hasMore() const {
     for (char c : rest_)
         if (!isTokenSeparator(static_cast<unsigned char>(c))) return true;

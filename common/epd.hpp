@@ -17,6 +17,18 @@ void splitTokens(std::string_view line, std::vector<std::string_view>& tokens);
 // record without splitting its operations.
 void splitTokens(std::string_view line, std::vector<std::string_view>& tokens, std::size_t limit);
 
+// The first token of a line (the placement of a record), the empty text when it has none,
+// and the number of its tokens up to `limit`: what a program needs that reads only the
+// placement and tests the token count, without splitting the line.
+std::string_view firstToken(std::string_view line);
+std::size_t countTokens(std::string_view line, std::size_t limit);
+
+// The part of a line after one of its tokens (a view into it, as firstToken gives even
+// for a line without tokens).
+inline std::string_view restAfter(std::string_view line, std::string_view token) {
+    return line.substr(static_cast<std::size_t>(token.data() + token.size() - line.data()));
+}
+
 // The tokens of a line one after another; asking past the last is a missing-token failure.
 class TokenCursor {
 public:

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 
 namespace fs = std::filesystem;
 
@@ -65,6 +66,19 @@ std::string pgnExtract() {
     for (std::string dir; std::getline(dirs, dir, ':');)
         if (!dir.empty() && access((dir + "/pgn-extract").c_str(), X_OK) == 0) return dir + "/pgn-extract";
     return "";
+}
+
+bool pgnExtractFixture(const std::string& pgn, const std::string& options, std::string& epd) {
+    const std::string tool = pgnExtract();
+    if (tool.empty()) return false;
+    char pattern[] = "/tmp/epd-pgnextract-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) throw std::runtime_error("no temporary folder");
+    const std::string made = std::string(pattern) + "/made.epd";
+    const std::string command = "'" + tool + "' " + options + " '" + EPD_FIXTURE_DIR + "/" + pgn + "' > '" + made + "'";
+    const int status = std::system(command.c_str());
+    epd = status == 0 ? readFile(made) : "pgn-extract failed on " + pgn;
+    fs::remove_all(pattern);
+    return true;
 }
 
 int runProgram(const std::string& dir, const std::string& program, const std::vector<std::string>& args,

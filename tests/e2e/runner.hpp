@@ -59,6 +59,10 @@ std::string joined(const std::vector<std::string>& lines);
 // Where pgn-extract is installed (Debian puts it in /usr/games), or "" when it is not.
 std::string pgnExtract();
 
+// Runs pgn-extract with `options` on a PGN file in tests/fixtures and fills `epd` with what
+// it writes; false when pgn-extract is not installed (the caller skips).
+bool pgnExtractFixture(const std::string& pgn, const std::string& options, std::string& epd);
+
 // The cases every program that reads its input twice shares: the input given as a pipe
 // (through /dev/stdin, or a link of the required name to it) and as a FIFO is refused on
 // standard error with status 1, without waiting for a writer. The FIFO and the link are
