@@ -24,7 +24,7 @@ namespace {
 // The real games of the fixtures: tags, comments, variations, NAGs, a game from a FEN,
 // repetitions, and games played down to bare material.
 const std::vector<std::string> gameFixtures = {"famous-games.pgn", "immortal.pgn", "steinitz-bardeleben.pgn",
-                                               "annotated-games.pgn", "repetitions.pgn"};
+                                               "annotated-games.pgn", "repetitions.pgn", "endgames.pgn"};
 
 std::vector<std::string> tokensOf(const std::string& line) {
     std::vector<std::string> t;
@@ -133,27 +133,50 @@ TEST_F(Pipeline, FiltersAndClassifiersAccountForEveryRecord) {
     struct Split {
         std::string program;
         std::vector<std::string> args;  // "a.epd" stands for the input
-        std::vector<std::string> files;
+        std::vector<std::vector<std::string>> groups;  // files that together hold every record
+        bool everyLine = false;                        // blank lines are written too
     };
     const std::vector<Split> splits = {
-        {"Plimsark", {"pieces", "a.epd"}, {"outV.epd", "excludeV.epd"}},
-        {"Hobrantel", {"a.epd", "2", "32"}, {"outP.epd", "excludeP.epd"}},
-        {"Hobrantel", {"a.epd", "10", "20"}, {"outP.epd", "excludeP.epd"}},
-        {"Fennadok", {"a.epd", "1"}, {"outPD.epd", "excludePD.epd"}},
-        {"Stofferil", {"a.epd"}, {"outIM.epd", "excludeIM.epd"}},
-        {"Balvendro", {"a.epd"}, {"outG.epd", "excludeG.epd"}},
-        {"Wistrel", {"a.epd"}, {"outW.epd", "outB.epd"}},
-        {"Fosquill", {"a.epd"}, {"outA.epd", "excludeA.epd"}},
+        {"Plimsark", {"pieces", "a.epd"}, {{"outV.epd", "excludeV.epd"}}},
+        {"Hobrantel", {"a.epd", "2", "32"}, {{"outP.epd", "excludeP.epd"}}},
+        {"Hobrantel", {"a.epd", "10", "20"}, {{"outP.epd", "excludeP.epd"}}},
+        {"Fennadok", {"a.epd", "1"}, {{"outPD.epd", "excludePD.epd"}}},
+        {"Stofferil", {"a.epd"}, {{"outIM.epd", "excludeIM.epd"}}},
+        {"Jaskerel", {"a.epd"}, {{"outTP.epd", "excludeTP.epd"}, {"outQP.epd", "excludeQP.epd"}}},
+        {"Culvaret", {"a.epd", "-2", "2"}, {{"outM.epd", "excludeM.epd"}, {"outSMD.epd"}}},
+        {"Balvendro", {"a.epd"}, {{"outG.epd", "excludeG.epd"}}},
+        {"Wistrel", {"a.epd"}, {{"outW.epd", "outB.epd"}}},
+        {"Fosquill", {"a.epd"}, {{"outA.epd", "excludeA.epd"}}},
+        {"Nobrisk", {"a.epd"}, {{"outX0.epd", "outX1.epd", "outX2.epd"}}, true},
     };
     for (const Split& s : splits) {
         TempDir dir("pipeline");
         copyIn(dir.path, "games.epd", "a.epd");
         writeFile(dir.path + "/pieces", "Q 1\nq 1\n");
         run(dir.path, s.program, s.args);
-        std::size_t total = 0;
-        for (const std::string& f : s.files) total += linesIn(dir.path + "/" + f);
-        EXPECT_EQ(total, records.size()) << s.program;
+        for (const auto& group : s.groups) {
+            std::size_t total = 0;
+            for (const std::string& f : group) total += linesIn(dir.path + "/" + f);
+            EXPECT_EQ(total, s.everyLine ? epdLines.size() : records.size()) << s.program << " " << group[0];
+        }
     }
+}
+
+// Kelthorn's classes together make its file of all classes, each record with its game number;
+// the games played down to bare material reach every class.
+TEST_F(Pipeline, KelthornClassesAddUpWithTheirGameNumbers) {
+    TempDir dir("pipeline");
+    copyIn(dir.path, "games.epd", "a.epd");
+    run(dir.path, "Kelthorn", {"a.epd"});
+    std::size_t classes = 0;
+    for (int c = 0; c <= 3; ++c) {
+        std::size_t n = linesIn(dir.path + "/outU" + std::to_string(c) + ".epd");
+        EXPECT_GT(n, 0u) << "class " << c;
+        EXPECT_EQ(linesIn(dir.path + "/nums" + std::to_string(c)), n) << "class " << c;
+        classes += n;
+    }
+    EXPECT_EQ(linesIn(dir.path + "/outUT.epd"), classes);
+    EXPECT_EQ(linesIn(dir.path + "/numsT"), classes);
 }
 
 TEST_F(Pipeline, FirstOccurrencesCountsAndSortAgree) {
