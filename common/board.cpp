@@ -33,8 +33,9 @@ void fillSquareArray(squareArray& A, std::string_view t1) {
     std::size_t n = 0;
     for (std::size_t i = 0; i < t1.size() && n <= 63; ++i) {
         unsigned char c = static_cast<unsigned char>(t1[i]);
-        // A digit or "/" adds 0 to a square it does not fill; a square is stored to once.
-        A[n] |= placementStep.stored[c];
+        // A digit or "/" stores 0 on the next square, which is 0 already and is either
+        // left so or stored to again; a stored piece is never stored over.
+        A[n] = placementStep.stored[c];
         n += placementStep.advance[c];
     }
 }

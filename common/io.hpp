@@ -2,11 +2,16 @@
 // written ends with CR LF. Write failures (a full disk) stop the run with status 1.
 #pragma once
 
+#include <charconv>
+#include <concepts>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace epd {
@@ -28,8 +33,20 @@ public:
     // The next line without its ending, valid until the next call; nullopt after the last line.
     std::optional<std::string_view> next();
 
+    // Whether text lies in the bytes the reader holds. A line it returned stays there, in
+    // place, until the reader moves or drops its bytes, which it does only to read more
+    // (past the end of what it holds) or when it closes; beforeMove runs just before that.
+    bool holds(std::string_view text) const {
+        return !text.empty() && !buffer_.empty() && std::less_equal<>()(buffer_.data(), text.data()) &&
+               std::less_equal<>()(text.data() + text.size(), buffer_.data() + end_);
+    }
+    void beforeMove(std::function<void()> hook) { beforeMove_ = std::move(hook); }
+
 private:
     bool fill();
+    void moving() {
+        if (beforeMove_) beforeMove_();
+    }
 
     std::string name_;
     std::FILE* file_ = nullptr;
@@ -38,10 +55,7 @@ private:
     std::size_t end_ = 0;     // end of the data read from the file
     bool atEof_ = false;
     bool skipLineFeed_ = false;  // the last line ended at a CR: a following LF belongs to it
-    // Where the next LF and CR after begin_ stand (end_ when none is in the buffer), so
-    // that each byte is searched once also in files that use only one of the two.
-    std::size_t nextLf_ = static_cast<std::size_t>(-1);
-    std::size_t nextCr_ = static_cast<std::size_t>(-1);
+    std::function<void()> beforeMove_;
 };
 
 class LineWriter {
@@ -57,18 +71,27 @@ public:
     // Creates the file, emptied if it exists; failure to do so is a file-not-found failure.
     void create();
 
-    // A text without an ending; the parts are written one after another.
+    // A text without an ending; the parts are written one after another. A part is a
+    // text, a single char, or a whole number (written in decimal digits).
     template <class... Parts>
     void text(const Parts&... parts) {
-        (put(std::string_view(parts)), ...);
+        put(parts...);
     }
     // The parts, then CR LF.
     template <class... Parts>
     void line(const Parts&... parts) {
-        (put(std::string_view(parts)), ...);
-        put("\r\n");
+        put(parts..., crlf);
     }
     void number(std::int64_t n);
+
+    // Room for n bytes straight in the buffer (what is buffered is written out first when
+    // there is less): write at most n bytes from the pointer returned, then commit the end
+    // of what was written. Nothing else may be written in between.
+    char* reserve(std::size_t n) {
+        if (n > buffer_.size() - used_) makeRoom(n);
+        return buffer_.data() + used_;
+    }
+    void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
 
     // Writes out what is buffered; on failure reports on standard error and stops with 1.
     void flush();
@@ -78,15 +101,62 @@ public:
     bool flushQuietly();
 
 private:
-    void put(std::string_view s) {
-        if (s.size() > buffer_.size() - used_) {
-            spill(s);
-            return;
+    static constexpr std::string_view crlf = "\r\n";
+    static constexpr std::size_t maxDigits = 20;  // a 64-bit number with its sign
+
+    template <class T>
+    static constexpr bool isNumber = std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
+                                     !std::is_same_v<T, signed char> && !std::is_same_v<T, unsigned char>;
+
+    // The most bytes a part can take.
+    template <class T>
+    static std::size_t bound(const T& part) {
+        if constexpr (std::is_same_v<T, char>) return 1;
+        else if constexpr (isNumber<T>) return maxDigits;
+        else return std::string_view(part).size();
+    }
+    template <class T>
+    static char* append(char* to, const T& part) {
+        if constexpr (std::is_same_v<T, char>) {
+            *to = part;
+            return to + 1;
+        } else if constexpr (isNumber<T>) {
+            return std::to_chars(to, to + maxDigits, part).ptr;
+        } else {
+            std::string_view s(part);
+            if (!s.empty()) std::memcpy(to, s.data(), s.size());
+            return to + s.size();
         }
-        s.copy(buffer_.data() + used_, s.size());
-        used_ += s.size();
+    }
+    // One test of the room for all the parts; only near the end of the buffer, or for a
+    // text longer than the buffer, does each part go on its own.
+    template <class... Parts>
+    void put(const Parts&... parts) {
+        if ((bound(parts) + ...) <= buffer_.size() - used_) {
+            char* to = buffer_.data() + used_;
+            ((to = append(to, parts)), ...);
+            used_ = static_cast<std::size_t>(to - buffer_.data());
+        } else {
+            (putAlone(parts), ...);
+        }
+    }
+    template <class T>
+    void putAlone(const T& part) {
+        if constexpr (std::is_same_v<T, char> || isNumber<T>) {
+            char* to = reserve(maxDigits);
+            commit(append(to, part));
+        } else {
+            std::string_view s(part);
+            if (s.size() > buffer_.size() - used_) {
+                spill(s);
+                return;
+            }
+            s.copy(buffer_.data() + used_, s.size());
+            used_ += s.size();
+        }
     }
     void spill(std::string_view s);
+    void makeRoom(std::size_t n);
     bool writeOut();
     [[noreturn]] void writeFailed();
 

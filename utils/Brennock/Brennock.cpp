@@ -7,6 +7,7 @@
 
 #include "board.hpp"
 #include "epd.hpp"
+#include "fields.hpp"
 #include "run.hpp"
 
 using namespace epd;
@@ -54,33 +55,32 @@ void brennock(Run& run) {
         outCP2.create();
         manifest.create();
 
-        EpdRecord record;
+        PositionFields record;
         squareArray A{};
-        std::string T3, R;
+        std::string T3, key, TN, R;
 
         while (auto raw = run.readLine(in)) {
-            std::string_view Lcurr = run.setCurrentLine(stripBom(trim(*raw)));
+            std::string_view Lcurr = run.holdCurrentLine(stripBom(trim(*raw)));
             if (Lcurr.empty()) {
                 outCP.line();
                 continue;
             }
-            record.split(Lcurr);
             ++numin;
-            if (!record.hasPositionFields()) {
+            if (!record.split(Lcurr)) {
                 // No fields to rebuild: the line is kept as it came.
                 outCP.line(Lcurr);
                 ++numout;
                 continue;
             }
+            // Six cells of the grid decide, read straight from the square array.
             fillSquareArray(A, record.T1);
-            const boardGrid B = createArray(A);
-            const bool type1 = B[5][8] == 'k' && B[1][8] == 'r';
-            const bool type2 = B[5][8] == 'k' && B[8][8] == 'r';
-            const bool type3 = B[5][1] == 'K' && B[1][1] == 'R';
-            const bool type4 = B[5][1] == 'K' && B[8][1] == 'R';
+            const bool blackKing = boardCell(A, 5, 8) == 'k', whiteKing = boardCell(A, 5, 1) == 'K';
+            const bool type1 = blackKing && boardCell(A, 1, 8) == 'r';
+            const bool type2 = blackKing && boardCell(A, 8, 8) == 'r';
+            const bool type3 = whiteKing && boardCell(A, 1, 1) == 'R';
+            const bool type4 = whiteKing && boardCell(A, 8, 1) == 'R';
 
             bool change = false;
-            T3.assign(record.T3);
             if (isStandardForm(record.T3)) {
                 T3.clear();
                 if (type4) T3 += 'K';
@@ -91,21 +91,24 @@ void brennock(Run& run) {
                 change = T3 != record.T3;
             }
 
+            ++numout;
+            if (!change) {
+                // The rebuild of an unchanged record is the line itself when its tokens
+                // already stand with single blanks, as they nearly always do.
+                if (record.isRebuilt()) outCP.line(Lcurr);
+                else outCP.line(record.key(key), record.operations(TN));
+                continue;
+            }
             R.clear();
             appendPositionKey(R, record.T1, record.T2, T3, record.T4);
-            R += record.TN;
+            R += record.operations(TN);
             outCP.line(R);
-            ++numout;
-            if (change) {
-                manifest.text("Line ");
-                manifest.number(run.inputLineCounter);
-                manifest.line();
-                manifest.line(Lcurr);
-                manifest.line(R);
-                manifest.line();
-                outCP2.line(R);
-                ++numrestored;
-            }
+            manifest.line("Line ", run.inputLineCounter);
+            manifest.line(Lcurr);
+            manifest.line(R);
+            manifest.line();
+            outCP2.line(R);
+            ++numrestored;
         }
     });
 
