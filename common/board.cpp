@@ -1,9 +1,14 @@
 #include "board.hpp"
 
+#include <cstring>
+
+#include "scan.hpp"
+
 namespace epd {
 
 namespace {
 
+#if !defined(__SSE2__)
 // Per byte of a placement: how many squares it moves on (a digit its value, "/" none,
 // anything else one) and what it stores on the square it stands on (0 for a digit or "/").
 // Table-driven so that the loop has no branch on the kind of byte.
@@ -25,12 +30,43 @@ constexpr PlacementStep placementStep = [] {
     t.stored['/'] = 0;
     return t;
 }();
+#endif
 
 }  // namespace
 
 void fillSquareArray(squareArray& A, std::string_view t1) {
-    A.fill(0);
-    std::size_t n = 0;
+    std::memset(A.data(), 0, sizeof A);
+    unsigned n = 0;  // the square of the next byte
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: the squares of all of them at once (the sums of the
+    // advances before each), then each piece byte stored on its square. A byte is read
+    // while its square is at most 63, and the squares only grow, so the first piece past
+    // h1 ends the reading. The squares of a block fit in a byte: at most 63 + 16 * 8.
+    // Returns false once the reading has ended.
+    auto fillBlock = [&](__m128i v, __m128i valid, std::size_t first) {
+        const __m128i fromOne = _mm_sub_epi8(v, _mm_set1_epi8('1'));
+        const __m128i digit = _mm_and_si128(valid, _mm_cmpeq_epi8(_mm_min_epu8(fromOne, _mm_set1_epi8(7)), fromOne));
+        const __m128i piece = _mm_andnot_si128(_mm_or_si128(digit, _mm_cmpeq_epi8(v, _mm_set1_epi8('/'))), valid);
+        const __m128i advance = _mm_or_si128(_mm_and_si128(digit, _mm_add_epi8(fromOne, _mm_set1_epi8(1))),
+                                             _mm_and_si128(piece, _mm_set1_epi8(1)));
+        __m128i sums = advance;  // the advances up to and including each byte
+        sums = _mm_add_epi8(sums, _mm_slli_si128(sums, 1));
+        sums = _mm_add_epi8(sums, _mm_slli_si128(sums, 2));
+        sums = _mm_add_epi8(sums, _mm_slli_si128(sums, 4));
+        sums = _mm_add_epi8(sums, _mm_slli_si128(sums, 8));
+        alignas(16) std::uint8_t square[16];
+        _mm_store_si128(reinterpret_cast<__m128i*>(square),
+                        _mm_add_epi8(_mm_sub_epi8(sums, advance), _mm_set1_epi8(static_cast<char>(n))));
+        for (unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(piece)); bits != 0; bits &= bits - 1) {
+            const unsigned at = static_cast<unsigned>(__builtin_ctz(bits));
+            if (square[at] > 63) return false;
+            A[square[at]] = static_cast<unsigned char>(t1[first + at]);
+        }
+        n += static_cast<unsigned>(_mm_extract_epi16(sums, 7)) >> 8;
+        return n <= 63;
+    };
+    scan::forEachBlock(t1, fillBlock);
+#else
     for (std::size_t i = 0; i < t1.size() && n <= 63; ++i) {
         unsigned char c = static_cast<unsigned char>(t1[i]);
         // A digit or "/" stores 0 on the next square, which is 0 already and is either
@@ -38,6 +74,37 @@ void fillSquareArray(squareArray& A, std::string_view t1) {
         A[n] = placementStep.stored[c];
         n += placementStep.advance[c];
     }
+#endif
+}
+
+PieceCounts countPieces(std::string_view t1) {
+    PieceCounts counts{};
+#if defined(__SSE2__)
+    // Each letter is counted in sixteen byte lanes at once and the lanes are added up at
+    // the end, before any lane can pass 255; no count waits for the one before it.
+    __m128i lanes[12];
+    for (__m128i& lane : lanes) lane = _mm_setzero_si128();
+    std::size_t blocks = 0;
+    auto addUp = [&] {
+        for (std::size_t k = 0; k < 12; ++k) {
+            const __m128i sums = _mm_sad_epu8(lanes[k], _mm_setzero_si128());
+            counts[k] += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
+            lanes[k] = _mm_setzero_si128();
+        }
+    };
+    scan::forEachBlock(t1, [&](__m128i v, __m128i valid, std::size_t) {
+        v = _mm_and_si128(v, valid);  // a lane that is no new byte holds 0, no letter
+        for (std::size_t k = 0; k < 12; ++k)
+            lanes[k] = _mm_sub_epi8(lanes[k], _mm_cmpeq_epi8(v, _mm_set1_epi8(pieceLetters[k])));
+        if (++blocks % 255 == 0) addUp();
+        return true;
+    });
+    addUp();
+#else
+    for (unsigned char c : t1)
+        for (std::size_t k = 0; k < pieceLetters.size(); ++k) counts[k] += c == static_cast<unsigned char>(pieceLetters[k]);
+#endif
+    return counts;
 }
 
 // Cell [i mod 8 + 1][8 - i div 8] gets entry i; filled file by file so that the

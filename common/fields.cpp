@@ -39,7 +39,6 @@ std::string_view PositionFields::key(std::string& scratch) const {
 }
 
 std::string_view PositionFields::operations(std::string& scratch) const {
-    if (rest.empty()) return {};
     if (scan::singleBlanks(rest, true)) return rest;
     scratch.clear();
     scan::Tokens tokens(rest);
@@ -52,7 +51,7 @@ std::string_view PositionFields::operations(std::string& scratch) const {
 
 bool PositionFields::isRebuilt() const {
     return !T1.empty() && line.data() == T1.data() && blankBetween(T1, T2) && blankBetween(T2, T3) &&
-           blankBetween(T3, T4) && (rest.empty() || scan::singleBlanks(rest, true));
+           blankBetween(T3, T4) && scan::singleBlanks(rest, true);
 }
 
 }  // namespace epd

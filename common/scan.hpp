@@ -55,6 +55,34 @@ inline unsigned lineEndBytes(const char* p) {
 }
 #endif
 
+#if defined(__SSE2__)
+// Gives the bytes of text to block(v, valid, at) sixteen at a time, in order: v holds
+// the bytes from text[at] on and valid marks the lanes of v that are new bytes of the
+// text (all but in the last block, which ends with the text and may overlap the one
+// before; a text shorter than sixteen is padded with zeros). Stops when block returns
+// false.
+template <class Block>
+void forEachBlock(std::string_view text, Block block) {
+    const std::size_t n = text.size();
+    std::size_t at = 0;
+    for (; at + 16 <= n; at += 16)
+        if (!block(load16(text.data() + at), _mm_set1_epi8(-1), at)) return;
+    const std::size_t left = n - at;
+    if (left == 0) return;
+    // Sixteen lanes loaded from `left` on mark the last `left` lanes; from 32 - left on, the first `left`.
+    static constexpr char lanes[48] = {0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+                                       -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                       0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0};
+    if (n >= 16) {
+        block(load16(text.data() + n - 16), load16(lanes + left), n - 16);
+    } else {
+        char padded[16] = {};
+        std::memcpy(padded, text.data(), n);
+        block(load16(padded), load16(lanes + 32 - left), 0);
+    }
+}
+#endif
+
 // The mask of the n bytes at p (n at most 64) by the sixteen-byte mask `bytes`. A
 // stretch shorter than 64 is taken in the same four steps, the last ones moved back
 // to end with it (an overlapping step gives the same bits again), so that the steps do
@@ -172,6 +200,28 @@ inline const char* fourTokens(std::string_view text, std::string_view (&fields)[
     return fields[3].data() + fields[3].size();
 }
 
+// Gives each token of text that is exactly `length` bytes long (1 to 8) to found, in
+// order, until found returns false. Looking for an opcode, a program tests only the few
+// tokens of its length and passes over the others without taking them one by one.
+template <class Found>
+void tokensOfLength(std::string_view text, unsigned length, Found found) {
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    // Each step looks at the tokens that start in its first 64 - length bytes, so that
+    // their ends lie within its mask.
+    const unsigned step = 64 - length;
+    std::uint64_t separatorBefore = 1;  // the byte before the step is a separator, or there is none
+    for (std::size_t base = 0; base < n; base += step) {
+        const std::uint64_t separators = separatorMask(p + base, p + n);
+        std::uint64_t fits = ~separators & (separators << 1 | separatorBefore) & (separators >> length);
+        for (unsigned k = 1; k < length; ++k) fits &= ~(separators >> k);
+        if (base + step < n) fits &= (std::uint64_t{1} << step) - 1;
+        for (; fits != 0; fits &= fits - 1)
+            if (!found(std::string_view(p + base + __builtin_ctzll(fits), length))) return;
+        separatorBefore = separators >> (step - 1) & 1;
+    }
+}
+
 // The first line feed or carriage return in [p, end), or end.
 inline const char* lineEnd(const char* p, const char* end) {
     for (; end - p >= 64; p += 64) {
@@ -184,11 +234,12 @@ inline const char* lineEnd(const char* p, const char* end) {
 
 // True when the separators of s are single blanks, each between two tokens: s holds
 // no tab, line feed, carriage return or form feed, no two blanks in a row, and, unless
-// leadingBlank is set (then it must start with one blank), no blank at either end.
+// leadingBlank is set (then it must start with one blank), no blank at either end. The
+// empty text has that form.
 inline bool singleBlanks(std::string_view s, bool leadingBlank = false) {
     const char* p = s.data();
     const std::size_t n = s.size();
-    if (n == 0) return !leadingBlank;
+    if (n == 0) return true;
     if ((p[0] == ' ') != leadingBlank || p[n - 1] == ' ') return false;
     std::uint64_t blankBefore = 0;  // the last bit of the stretch before
     for (std::size_t at = 0; at < n; at += 64) {

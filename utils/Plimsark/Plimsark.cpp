@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "board.hpp"
 #include "epd.hpp"
+#include "fields.hpp"
 #include "gamenumbers.hpp"
 #include "numbers.hpp"
 #include "run.hpp"
@@ -25,15 +27,22 @@ constexpr std::string_view usage[] = {
 const FailureSet failures{.missingToken = NoToken::Silent, .fileNotFound = NotFound::Long};
 
 constexpr int pieceKinds = 10;
-constexpr int notCounted = pieceKinds;  // a spare place for every other byte keeps the count loop free of branches
+constexpr int notCounted = pieceKinds;
+constexpr std::string_view pieceList = "PNBRQpnbrq";
 
-// The place 0 to 9 of each countable piece letter (P N B R Q p n b r q).
+// The place 0 to 9 of each piece letter of the list (P N B R Q p n b r q), notCounted for any other byte.
 constexpr std::array<std::uint8_t, 256> piecePlaces = [] {
     std::array<std::uint8_t, 256> places{};
     places.fill(notCounted);
-    constexpr std::string_view letters = "PNBRQpnbrq";
-    for (std::size_t i = 0; i < letters.size(); ++i) places[static_cast<unsigned char>(letters[i])] = std::uint8_t(i);
+    for (std::size_t i = 0; i < pieceList.size(); ++i) places[static_cast<unsigned char>(pieceList[i])] = std::uint8_t(i);
     return places;
+}();
+
+// Where the count of each place stands in PieceCounts.
+constexpr std::array<std::size_t, pieceKinds> countPlace = [] {
+    std::array<std::size_t, pieceKinds> at{};
+    for (std::size_t i = 0; i < pieceList.size(); ++i) at[i] = pieceLetters.find(pieceList[i]);
+    return at;
 }();
 
 void plimsark(Run& run) {
@@ -49,7 +58,6 @@ void plimsark(Run& run) {
 
     std::array<std::int64_t, pieceKinds> c;  // wanted counts, -1 for any number
     c.fill(-1);
-    std::array<std::int64_t, pieceKinds + 1> n{};  // counts of the current record
     GameNumbers games;
     std::int64_t numRecords = 0;
     std::int64_t keepCount = 0;
@@ -82,16 +90,17 @@ void plimsark(Run& run) {
 
     run.phase(failures, [&] {
         run.setCurrentLine({});
+        PositionFields fields;
         while (auto raw = run.readLine(in)) {
             std::string_view trimmed = trim(*raw);
             if (games.blankStep(trimmed)) continue;
             ++numRecords;
-            std::string_view line = run.setCurrentLine(stripBom(trimmed));
-            splitTokens(line, tokens, 4);
-            if (tokens.size() < 4) continue;
-            for (unsigned char ch : tokens[0]) ++n[piecePlaces[ch]];
+            std::string_view line = run.holdCurrentLine(stripBom(trimmed));
+            if (!fields.split(line)) continue;
+            // The counts of the current record, kings left out.
+            const PieceCounts all = countPieces(fields.T1);
             bool match = true;
-            for (int i = 0; i < pieceKinds && match; ++i) match = c[i] == -1 || c[i] == n[i];
+            for (int i = 0; i < pieceKinds && match; ++i) match = c[i] == -1 || c[i] == all[countPlace[i]];
             if (match) {
                 outV.line(line);
                 writeGameNumber(numbers, games.gameNum);
@@ -99,7 +108,6 @@ void plimsark(Run& run) {
             } else {
                 excludeV.line(line);
             }
-            n.fill(0);
         }
     });
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "epd.hpp"
+#include "fields.hpp"
 #include "numbers.hpp"
 #include "run.hpp"
 
@@ -36,21 +36,18 @@ void querrand(Run& run) {
     std::int64_t counter = 1;
     std::int64_t lnCounter = 0;
     std::int64_t idCounter = 0;
-    std::vector<std::string_view> tokens;
 
     run.phase(reading, [&] {
         run.checkOutputConflict({inputName});
         if (run.args().size() == 2) counter = parseWholeNumber(run.arg(1));
         idlist.create();
         in.open();
+        PositionFields fields;
         while (auto raw = run.readLine(in)) {
-            std::string_view line = run.setCurrentLine(stripBom(trim(*raw)));
+            std::string_view line = run.holdCurrentLine(stripBom(trim(*raw)));
             // Only the count is tested: a record is a line of more than three tokens.
-            splitTokens(line, tokens, 4);
-            if (tokens.size() > 3) {
-                idlist.text("id \"");
-                idlist.number(counter);
-                idlist.line("\";");
+            if (fields.split(line)) {
+                idlist.line("id \"", counter, "\";");
                 ++idCounter;
                 ++counter;
             } else {
