@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "failure.hpp"
+#include "parallelsort.hpp"
 
 namespace epd {
 
@@ -75,7 +76,7 @@ sortedKeyTable::Entry sortedKeyTable::insert(std::string_view key) {
 }
 
 void sortedKeyTable::grow() {
-    std::vector<std::uint64_t> old = std::move(slots_);
+    HugeVector<std::uint64_t> old = std::move(slots_);
     slots_.assign(old.empty() ? firstSlots : old.size() * 2, 0);
     std::size_t mask = slots_.size() - 1;
     for (std::uint64_t slot : old) {
@@ -97,6 +98,13 @@ std::vector<sortedKeyTable::Entry> sortedKeyTable::ascending() const {
     std::vector<Entry> order(length_.size());
     std::iota(order.begin(), order.end(), Entry{0});
     indexSortByText(order, Direction::Ascending, [this](Entry e) { return key(e); });
+    return order;
+}
+
+std::vector<sortedKeyTable::Entry> sortedKeyTable::ascending(unsigned threads) const {
+    std::vector<Entry> order(length_.size());
+    std::iota(order.begin(), order.end(), Entry{0});
+    indexSortByTextParallel(order, Direction::Ascending, [this](Entry e) { return key(e); }, threads);
     return order;
 }
 

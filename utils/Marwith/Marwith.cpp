@@ -1,5 +1,6 @@
 // Marwith: every distinct position once, the most frequent first, with its count
 // ("c0") in outL.epd and also the line numbers of its occurrences ("c1") in outL2.epd.
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
@@ -10,6 +11,7 @@
 #include "epd.hpp"
 #include "indexsort.hpp"
 #include "keytable.hpp"
+#include "parallelsort.hpp"
 #include "run.hpp"
 
 using namespace epd;
@@ -27,6 +29,7 @@ constexpr std::string_view usage[] = {
 const FailureSet failures{.missingToken = NoToken::LineFeed};
 
 constexpr std::uint32_t noOccurrence = std::numeric_limits<std::uint32_t>::max();
+constexpr std::size_t prefetchDistance = 8;
 
 void marwith(Run& run) {
     run.requireArgCount({1}, usage);
@@ -105,27 +108,39 @@ void marwith(Run& run) {
 
     run.closingPhase(failures, [&] {
         // Entries in key order, then by count, most first; equal counts keep key order.
-        std::vector<sortedKeyTable::Entry> keyOrder = table.ascending();
+        std::vector<sortedKeyTable::Entry> keyOrder = table.ascending(workerThreads());
         if (keyOrder.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
             throw std::length_error("too many positions");
+        std::vector<std::int64_t> countOf(keyOrder.size());  // in key order, read twice by the sort
+        std::int64_t maxCount = 0;
+        for (std::size_t place = 0; place < keyOrder.size(); ++place) {
+            countOf[place] = numPtokens[keyOrder[place]];
+            maxCount = std::max(maxCount, countOf[place]);
+        }
         std::vector<std::int32_t> s = makeIndexArray(keyOrder.size());
-        indexSort(s, keyOrder.size(), Direction::Descending, [&](std::int32_t a, std::int32_t b) {
-            return compareNumbers(numPtokens[keyOrder[a]], numPtokens[keyOrder[b]]);
-        });
-        for (std::int32_t place : s) {
-            sortedKeyTable::Entry entry = keyOrder[place];
-            std::string_view key = table.key(entry);
-            outL.text(key, "   c0 ");
-            outL.number(numPtokens[entry]);
-            outL.line("; ");
-            ++qcounter;
-            outL2.text(key, "   c0 ");
-            outL2.number(numPtokens[entry]);
-            outL2.text(";", " c1");
-            for (std::uint32_t o = firstOccurrence[entry]; o != noOccurrence; o = nextOccurrence[o]) {
-                outL2.text(" ");
-                outL2.number(occurrenceLine[o]);
+        indexSortByCount(s, keyOrder.size(), Direction::Descending, static_cast<std::size_t>(maxCount),
+                         [&](std::size_t place) { return countOf[place]; });
+        std::vector<std::int64_t>().swap(countOf);
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            // The entries are visited in an order that jumps all over the table: those a
+            // few places ahead are fetched while this one is written.
+            if (i + prefetchDistance < s.size()) {
+                const sortedKeyTable::Entry ahead = keyOrder[s[i + prefetchDistance]];
+                __builtin_prefetch(table.key(ahead).data());
+                __builtin_prefetch(&occurrenceLine[firstOccurrence[ahead]]);
             }
+            if (i + 2 * prefetchDistance < s.size()) {
+                const sortedKeyTable::Entry ahead = keyOrder[s[i + 2 * prefetchDistance]];
+                __builtin_prefetch(&numPtokens[ahead]);
+                __builtin_prefetch(&firstOccurrence[ahead]);
+            }
+            const sortedKeyTable::Entry entry = keyOrder[s[i]];
+            const std::string_view key = table.key(entry);
+            outL.line(key, "   c0 ", numPtokens[entry], "; ");
+            ++qcounter;
+            outL2.text(key, "   c0 ", numPtokens[entry], "; c1");
+            for (std::uint32_t o = firstOccurrence[entry]; o != noOccurrence; o = nextOccurrence[o])
+                outL2.text(' ', occurrenceLine[o]);
             outL2.line("; ");
             ++qcounter2;
         }
