@@ -41,6 +41,7 @@ rows=(
     "Plimsark|pieces in.epd|floor"
     "Hobrantel|in.epd 2 32|floor"
     "Wendraly|in.epd|sort -s -k1,4 in.epd > sorted.epd"
+    "Wendraly|in.epd down|sort -s -r -k1,4 in.epd > sorted.epd"
     "Marwith|in.epd|cut -d' ' -f1-4 in.epd | sort | uniq -c | sort -rn > counts.txt"
     "Fosquill|in.epd|awk '!seen[\$1\" \"\$2\" \"\$3\" \"\$4]++' in.epd > first.epd"
     "Querrand|in.epd|floor"
@@ -127,7 +128,7 @@ measure() {
     read -r seconds kilobytes < <(tail -n 1 "$run_dir/time.txt")
     megabytes=$((kilobytes / 1024))
     rm -f "$out/in.epd" "$out/pieces"
-    bytes=$(find "$out" -type f -printf '%s\n' | awk '{ n += $1 } END { print n + 0 }')
+    bytes=$(find "$out" -type f -printf '%s\n' | awk '{ n += $1 } END { printf "%.0f\n", n }')
     digest=$( (cat "$run_dir/console.txt"; cd "$out" && find . -type f | sort | xargs -r sha256sum) | sha256sum | cut -c1-16)
     rm -rf "$out"
 }
@@ -181,7 +182,8 @@ for name in scaled random; do
         fi
         program_time=$(median "${program_times[@]}")
         yard_time=$(median "${yard_times[@]}")
-        printf '| %s | %s | %s | %s | %s | %s | %s |\n' "$program" "$program_time" "$program_mb" \
+        name="$program ${args//in.epd/}"
+        printf '| %s | %s | %s | %s | %s | %s | %s |\n' "${name% }" "$program_time" "$program_mb" \
             "${label//|/\\|}" "$yard_time" "$yard_mb" "$(ratio "$program_time" "$yard_time")"
     done
 done

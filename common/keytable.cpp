@@ -46,9 +46,11 @@ std::uint64_t sortedKeyTable::hash(std::string_view key) {
     return mix(h);
 }
 
-std::optional<sortedKeyTable::Entry> sortedKeyTable::find(std::string_view key) const {
+std::optional<sortedKeyTable::Entry> sortedKeyTable::find(std::string_view key) const { return find(key, hash(key)); }
+
+std::optional<sortedKeyTable::Entry> sortedKeyTable::find(std::string_view key, std::uint64_t keyHash) const {
     if (slots_.empty()) return std::nullopt;
-    std::uint32_t h = static_cast<std::uint32_t>(hash(key));
+    std::uint32_t h = static_cast<std::uint32_t>(keyHash);
     std::size_t mask = slots_.size() - 1;
     for (std::size_t i = h & mask;; i = (i + 1) & mask) {
         std::uint64_t slot = slots_[i];
@@ -60,12 +62,14 @@ std::optional<sortedKeyTable::Entry> sortedKeyTable::find(std::string_view key) 
     }
 }
 
-sortedKeyTable::Entry sortedKeyTable::insert(std::string_view key) {
+sortedKeyTable::Entry sortedKeyTable::insert(std::string_view key) { return insert(key, hash(key)); }
+
+sortedKeyTable::Entry sortedKeyTable::insert(std::string_view key, std::uint64_t keyHash) {
     if (size() >= capacity_) fail(Failure::ArrayIndex);
     if (length_.size() >= 0xFFFFFFFEu) throw std::length_error("too many keys");
     if ((length_.size() + 1) * 5 > slots_.size() * 3) grow();
     Entry entry = static_cast<Entry>(length_.size());
-    std::uint32_t h = static_cast<std::uint32_t>(hash(key));
+    std::uint32_t h = static_cast<std::uint32_t>(keyHash);
     std::size_t mask = slots_.size() - 1;
     std::size_t i = h & mask;
     while (slots_[i] != 0) i = (i + 1) & mask;

@@ -48,6 +48,16 @@ public:
     // and stays as it was.
     Entry insert(std::string_view key);
 
+    // For a program that reads ahead: the hash of a key, which find and insert then take
+    // instead of computing it again, and a hint to fetch the part of the table that a
+    // find of that hash reads first, so that the fetch runs while other work is done.
+    static std::uint64_t hashOf(std::string_view key) { return hash(key); }
+    void prefetch(std::uint64_t keyHash) const {
+        if (!slots_.empty()) __builtin_prefetch(&slots_[static_cast<std::uint32_t>(keyHash) & (slots_.size() - 1)]);
+    }
+    std::optional<Entry> find(std::string_view key, std::uint64_t keyHash) const;
+    Entry insert(std::string_view key, std::uint64_t keyHash);
+
     // Back to the empty table of the same capacity.
     void clear();
 

@@ -92,8 +92,9 @@ public:
     }
     // The same without a copy where the line lies in the buffer of one of this run's
     // inputs (a line just read, or part of it): the line is copied only if that input is
-    // about to move its bytes while it is still the current line. Returns line itself,
-    // valid as long as the reader's lines are; any other text is copied as by setCurrentLine.
+    // about to move its bytes while it is still the current line. Returns the current
+    // line: line itself when it is held so (valid as long as the reader's lines are),
+    // else the copy setCurrentLine makes.
     std::string_view holdCurrentLine(std::string_view line) {
         for (const LineReader& in : inputs_) {
             if (in.holds(line)) {
@@ -102,8 +103,7 @@ public:
                 return line;
             }
         }
-        setCurrentLine(line);
-        return line;
+        return setCurrentLine(line);
     }
     const std::string& currentLine() const {
         current_->keep();
