@@ -77,36 +77,6 @@ void fillSquareArray(squareArray& A, std::string_view t1) {
 #endif
 }
 
-PieceCounts countPieces(std::string_view t1) {
-    PieceCounts counts{};
-#if defined(__SSE2__)
-    // Each letter is counted in sixteen byte lanes at once and the lanes are added up at
-    // the end, before any lane can pass 255; no count waits for the one before it.
-    __m128i lanes[12];
-    for (__m128i& lane : lanes) lane = _mm_setzero_si128();
-    std::size_t blocks = 0;
-    auto addUp = [&] {
-        for (std::size_t k = 0; k < 12; ++k) {
-            const __m128i sums = _mm_sad_epu8(lanes[k], _mm_setzero_si128());
-            counts[k] += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
-            lanes[k] = _mm_setzero_si128();
-        }
-    };
-    scan::forEachBlock(t1, [&](__m128i v, __m128i valid, std::size_t) {
-        v = _mm_and_si128(v, valid);  // a lane that is no new byte holds 0, no letter
-        for (std::size_t k = 0; k < 12; ++k)
-            lanes[k] = _mm_sub_epi8(lanes[k], _mm_cmpeq_epi8(v, _mm_set1_epi8(pieceLetters[k])));
-        if (++blocks % 255 == 0) addUp();
-        return true;
-    });
-    addUp();
-#else
-    for (unsigned char c : t1)
-        for (std::size_t k = 0; k < pieceLetters.size(); ++k) counts[k] += c == static_cast<unsigned char>(pieceLetters[k]);
-#endif
-    return counts;
-}
-
 // Cell [i mod 8 + 1][8 - i div 8] gets entry i; filled file by file so that the
 // writes run along each file's cells (this is on every record's path).
 boardGrid createArray(const squareArray& A) {

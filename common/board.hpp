@@ -29,13 +29,6 @@ void fillSquareArray(squareArray& A, std::string_view t1);
 // A fresh grid holding the entries of A, border zero.
 boardGrid createArray(const squareArray& A);
 
-// The twelve piece letters, White's then Black's, in the order of PieceCounts.
-inline constexpr std::string_view pieceLetters = "PNBRQKpnbrqk";
-using PieceCounts = std::array<std::int32_t, 12>;
-
-// How often each piece letter occurs in the placement t1; every other byte is passed over.
-PieceCounts countPieces(std::string_view t1);
-
 // Cell [f][r] of createArray(A), read from A without building the grid (f and r 0..9).
 constexpr std::int32_t boardCell(const squareArray& A, int f, int r) {
     return f >= 1 && f <= 8 && r >= 1 && r <= 8 ? A[static_cast<std::size_t>(squareIndex(f, r))] : 0;

@@ -1,5 +1,6 @@
 #include "epd.hpp"
 
+#include <bit>
 #include <cstdint>
 
 #include "scan.hpp"
@@ -10,6 +11,22 @@ namespace {
 
 std::size_t tokenEnd(std::string_view line, std::size_t i) {
     return static_cast<std::size_t>(scan::tokenEnd(line.data() + i, line.data() + line.size()) - line.data());
+}
+
+// The first byte below 33 at or after i, or the end of the line; the lowest flagged byte
+// of a word is exact (a borrow only runs upward).
+std::size_t nextLowByte(std::string_view line, std::size_t i) {
+    const std::size_t n = line.size();
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, line.data() + i, 8);
+        if (const std::uint64_t low = (word - ones * 33) & ~word & highs; low != 0)
+            return i + static_cast<std::size_t>(std::countr_zero(low) / 8);
+    }
+    while (i < n && byteAt(line, i) > 32) ++i;
+    return i;
 }
 
 }  // namespace
@@ -23,6 +40,25 @@ void splitTokens(std::string_view line, std::vector<std::string_view>& tokens, s
 
 void splitTokens(std::string_view line, std::vector<std::string_view>& tokens) {
     splitTokens(line, tokens, SIZE_MAX);
+}
+
+std::string_view firstToken(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size() && isTokenSeparator(byteAt(line, i))) ++i;
+    return line.substr(i, tokenEnd(line, i) - i);
+}
+
+std::size_t countTokens(std::string_view line, std::size_t limit) {
+    std::size_t count = 0;
+    std::size_t i = 0;
+    const std::size_t n = line.size();
+    while (count < limit) {
+        while (i < n && isTokenSeparator(byteAt(line, i))) ++i;
+        if (i == n) break;
+        i = tokenEnd(line, i);
+        ++count;
+    }
+    return count;
 }
 
 bool TokenCursor::hasMore() const {
@@ -81,6 +117,29 @@ bool splitPositionFields(std::string_view line, std::string_view (&fields)[4]) {
 void appendPositionKey(std::string& out, std::string_view t1, std::string_view t2, std::string_view t3,
                        std::string_view t4) {
     out.append(t1).append(1, ' ').append(t2).append(1, ' ').append(t3).append(1, ' ').append(t4);
+}
+
+std::optional<std::string_view> positionKeyOf(std::string_view line, std::string& scratch) {
+    // Any byte below 33 other than the single blank after each of the first three tokens
+    // (a separator of another kind, a control byte inside a token) leaves it to the split.
+    const std::size_t n = line.size();
+    if (n > 0 && byteAt(line, 0) > 32) {
+        std::size_t i = 0;
+        for (int blanks = 0;; ++blanks) {
+            i = nextLowByte(line, i);
+            if (blanks == 3) {
+                if (i == n || isTokenSeparator(byteAt(line, i))) return line.substr(0, i);
+                break;
+            }
+            if (i + 1 >= n || line[i] != ' ' || byteAt(line, i + 1) <= 32) break;
+            ++i;
+        }
+    }
+    std::string_view T[4];
+    if (!splitPositionFields(line, T)) return std::nullopt;
+    scratch.clear();
+    appendPositionKey(scratch, T[0], T[1], T[2], T[3]);
+    return std::string_view(scratch);
 }
 
 std::string positionKey(const EpdRecord& record) {

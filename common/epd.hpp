@@ -1,6 +1,7 @@
 // EPD records: whitespace tokens, the four position fields and the position key.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,18 @@ void splitTokens(std::string_view line, std::vector<std::string_view>& tokens);
 // Only the first `limit` tokens: enough to test a count and take the leading fields of a
 // record without splitting its operations.
 void splitTokens(std::string_view line, std::vector<std::string_view>& tokens, std::size_t limit);
+
+// The first token of a line (the placement of a record), the empty text when it has none,
+// and the number of its tokens up to `limit`: what a program needs that reads only the
+// placement and tests the token count, without splitting the line.
+std::string_view firstToken(std::string_view line);
+std::size_t countTokens(std::string_view line, std::size_t limit);
+
+// The part of a line after one of its tokens (a view into it, as firstToken gives even
+// for a line without tokens).
+inline std::string_view restAfter(std::string_view line, std::string_view token) {
+    return line.substr(static_cast<std::size_t>(token.data() + token.size() - line.data()));
+}
 
 // The tokens of a line one after another; asking past the last is a missing-token failure.
 class TokenCursor {
@@ -49,6 +62,11 @@ bool splitPositionFields(std::string_view line, std::string_view (&fields)[4]);
 void appendPositionKey(std::string& out, std::string_view t1, std::string_view t2, std::string_view t3,
                        std::string_view t4);
 std::string positionKey(const EpdRecord& record);
+
+// The position key of a line, nothing when it has three tokens or fewer. A view into the
+// line when its first four tokens begin it one blank apart (as pgn-extract writes them),
+// so that nothing is copied; otherwise the key is built in scratch.
+std::optional<std::string_view> positionKeyOf(std::string_view line, std::string& scratch);
 
 // The record rebuilt with single blanks: positionKey + TN.
 std::string rebuild(const EpdRecord& record);

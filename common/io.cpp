@@ -1,5 +1,9 @@
 #include "io.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -19,7 +23,19 @@ constexpr std::size_t readChunk = 1 << 20;
 constexpr std::size_t writeBufferSize = 1 << 18;
 }  // namespace
 
-LineReader::LineReader(std::string name) : name_(std::move(name)) {}
+LineReader::LineReader(std::string name, Passes passes) : name_(std::move(name)), passes_(passes) {}
+
+namespace {
+
+const char* fileKind(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a pipe or FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+}  // namespace
 
 LineReader::~LineReader() {
     if (file_) std::fclose(file_);
@@ -29,8 +45,26 @@ void LineReader::open() {
     // A folder opens on this system but cannot be read: it is no input file either.
     std::error_code ec;
     if (std::filesystem::is_directory(name_, ec)) fail(Failure::FileNotFound, name_);
-    file_ = std::fopen(name_.c_str(), "rb");
-    if (!file_) fail(Failure::FileNotFound, name_);
+    // Without O_NONBLOCK, opening a FIFO waits for a writer: a two-pass input is looked at
+    // before anything can block.
+    const bool twoPasses = passes_ == Passes::Two;
+    int fd = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC | (twoPasses ? O_NONBLOCK : 0));
+    if (fd < 0) fail(Failure::FileNotFound, name_);
+    if (twoPasses) {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            errorReport("Input error: " + name_ + " is " + fileKind(st.st_mode) +
+                        ", not a regular file, and this program reads its input twice");
+            stop(1);
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    }
+    file_ = ::fdopen(fd, "rb");
+    if (!file_) {
+        ::close(fd);
+        fail(Failure::FileNotFound, name_);
+    }
     std::setvbuf(file_, nullptr, _IONBF, 0);
     buffer_.resize(readChunk);
     begin_ = end_ = 0;
@@ -169,14 +203,21 @@ bool LineWriter::flushQuietly() {
 }
 
 void message(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fwrite("\r\n", 1, 2, stdout);
-    std::fflush(stdout);
+    errno = 0;
+    bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    written = std::fwrite("\r\n", 1, 2, stdout) == 2 && written;
+    if (std::fflush(stdout) != 0 || !written) {
+        int error = errno;
+        std::clearerr(stdout);
+        errorReport(std::string("Write error: cannot write standard output") +
+                    (error ? std::string(": ") + std::strerror(error) : std::string()));
+        stop(1);
+    }
 }
 
 void errorReport(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fputc('\n', stderr);
+    std::fwrite("\r\n", 1, 2, stderr);
     std::fflush(stderr);
 }
 

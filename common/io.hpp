@@ -16,9 +16,12 @@
 
 namespace epd {
 
+// How often a program reads an input from its start: a pipe or FIFO can be read only once.
+enum class Passes { One, Two };
+
 class LineReader {
 public:
-    explicit LineReader(std::string name);
+    explicit LineReader(std::string name, Passes passes = Passes::One);
     ~LineReader();
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
@@ -27,6 +30,8 @@ public:
     bool isOpen() const { return file_ != nullptr; }
 
     // Opens the file under its name; a file that cannot be opened is a file-not-found failure.
+    // An input read in two passes must be a regular file: anything else is refused on
+    // standard error with status 1 (a second pass over a pipe would read nothing).
     void open();
     void close();
 
@@ -49,6 +54,7 @@ private:
     }
 
     std::string name_;
+    Passes passes_;
     std::FILE* file_ = nullptr;
     std::vector<char> buffer_;
     std::size_t begin_ = 0;   // start of the unread data
@@ -167,10 +173,12 @@ private:
     bool failed_ = false;
 };
 
-// One console message: the text, CR LF, written out at once.
+// One console message: the text, CR LF, written out at once. A console that cannot be
+// written (a full disk, a closed descriptor) is reported on standard error and stops the
+// run with status 1: the counts it should have shown are lost.
 void message(std::string_view text);
 
-// A report on standard error (failures no phase handles, write errors).
+// A report on standard error (failures no phase handles, write errors), ended by CR LF.
 void errorReport(std::string_view text);
 
 }  // namespace epd

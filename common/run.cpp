@@ -32,8 +32,8 @@ void Run::requireName(std::string_view argument, std::string_view fixedName, std
 
 LineWriter& Run::output(std::string name) { return outputs_.emplace_back(std::move(name)); }
 
-LineReader& Run::input(std::string name) {
-    LineReader& in = inputs_.emplace_back(std::move(name));
+LineReader& Run::input(std::string name, Passes passes) {
+    LineReader& in = inputs_.emplace_back(std::move(name), passes);
     in.beforeMove([current = current_.get(), reader = &in] {
         if (current->heldBy == reader) current->keep();
     });
@@ -139,6 +139,11 @@ PhaseEnd Run::react(const FailureSet& set, const FailureError& failure) {
 }
 
 void Run::summary(std::initializer_list<std::string_view> lines) {
+    for (LineWriter& out : outputs_) out.flush();
+    for (std::string_view line : lines) message(line);
+}
+
+void Run::summary(std::span<const std::string> lines) {
     for (LineWriter& out : outputs_) out.flush();
     for (std::string_view line : lines) message(line);
 }

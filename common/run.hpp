@@ -64,7 +64,7 @@ public:
 
     // Files this run writes and reads, declared once; created and opened where the program says.
     LineWriter& output(std::string name);
-    LineReader& input(std::string name);
+    LineReader& input(std::string name, Passes passes = Passes::One);
 
     // Refuses an input that names an output: the same name in any letter case, or the
     // same existing file under another name. Covers every declared output.
@@ -129,6 +129,8 @@ public:
     // Summary lines and the finished line; every output is written out first, so a
     // write failure is reported instead of a normal summary.
     void summary(std::initializer_list<std::string_view> lines);
+    // The same for a summary whose number of lines depends on the arguments.
+    void summary(std::span<const std::string> lines);
 
     // Writes out every open output; called on every stop.
     bool flushAll();

@@ -27,7 +27,7 @@ const std::string Q = "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq -"
 const std::string R = "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq -";
 
 std::vector<Case> FosquillCases() {
-    return {
+    std::vector<Case> cases = {
         {.name = "no_arguments_prints_usage", .program = "Fosquill", .console = usage, .status = 1,
          .absent = {"outA.epd", "excludeA.epd"}},
         {.name = "two_arguments_print_usage", .program = "Fosquill", .args = {"a.epd", "b.epd"},
@@ -90,14 +90,20 @@ std::vector<Case> FosquillCases() {
          .setup = [](const std::string& dir) { std::filesystem::create_symlink("/dev/full", dir + "/outA.epd"); }},
         // One line in the counting pass gives room for two positions; the third is refused
         // after it has been written.
+        {.name = "console_that_cannot_be_written_fails", .program = "Fosquill", .args = {"a.epd"},
+         .inputs = {{"a.epd", lines({P, Q, P})}}, .status = 1,
+         .outputs = {{"outA.epd", lines({P, Q})}, {"excludeA.epd", lines({P})}},
+         .stderrHas = "cannot write standard output", .consoleFull = true},
         {.name = "input_grown_between_passes_overfills_the_table", .program = "Fosquill", .args = {"grow.epd"},
          .console = messages({"Array Index Out of Bounds error!", "line number 4", R + " c;"}), .status = 1,
          .outputs = {{"outA.epd", lines({P + " a;", Q, R + " c;"})}, {"excludeA.epd", lines({P})}},
          .setup = [](const std::string& dir) {
-             growingInput(dir, "grow.epd", P + "\r\n", lines({P + " a;", Q, P, R + " c;", "8/8/8 w - -"}),
-                          "excludeA.epd");
-         }},
+             growingInput(dir, "grow.epd", P + "\r\n", lines({P + " a;", Q, P, R + " c;", "8/8/8 w - -"}));
+         },
+         .unavailable = growingInputUnavailable},
     };
+    for (Case& c : readTwiceRefusals("Fosquill", "in.epd", {"in.epd"}, false, {}, {"outA.epd", "excludeA.epd"})) cases.push_back(std::move(c));
+    return cases;
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ const std::string Q = "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq -"
 const std::string R = "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq -";
 
 std::vector<Case> MarwithCases() {
-    return {
+    std::vector<Case> cases = {
         {.name = "no_arguments_prints_usage", .program = "Marwith", .console = usage, .status = 1,
          .absent = {"outL.epd", "outL2.epd"}},
         {.name = "two_arguments_print_usage", .program = "Marwith", .args = {"a.epd", "b.epd"},
@@ -91,9 +91,12 @@ std::vector<Case> MarwithCases() {
          .outputs = {{"outL.epd", ""}, {"outL2.epd", ""}},
          .setup = [](const std::string& dir) {
              growingInput(dir, "grow.epd", P + "\r\n",
-                          lines({P + " a;", "", Q, P, "  " + R + "  c;", "8/8/8 w - -"}), "outL2.epd");
-         }},
+                          lines({P + " a;", "", Q, P, "  " + R + "  c;", "8/8/8 w - -"}));
+         },
+         .unavailable = growingInputUnavailable},
     };
+    for (Case& c : readTwiceRefusals("Marwith", "in.epd", {"in.epd"}, false, {}, {"outL.epd", "outL2.epd"})) cases.push_back(std::move(c));
+    return cases;
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 // Plimsark: records selected by the piece counts of the list "pieces", with their game numbers.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -226,13 +224,7 @@ E2E_CASES(Plimsark);
 
 // The fixture is what pgn-extract makes of the PGN beside it.
 TEST(PgnExtract, FixtureIsItsOutput) {
-    const std::string tool = pgnExtract();
-    if (tool.empty()) GTEST_SKIP() << "pgn-extract missing";
-    char pattern[] = "/tmp/epd-pgnextract-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    std::string made = std::string(pattern) + "/games.epd";
-    std::string command = tool + " -Wepd --nofauxep -s " + EPD_FIXTURE_DIR + "/famous-games.pgn > " + made;
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(readFile(made), fixture("famous-games.epd"));
-    std::filesystem::remove_all(pattern);
+    std::string made;
+    if (!pgnExtractFixture("famous-games.pgn", "-Wepd --nofauxep -s", made)) GTEST_SKIP() << "pgn-extract missing";
+    EXPECT_EQ(made, fixture("famous-games.epd"));
 }

@@ -108,16 +108,19 @@ std::vector<Case> WendralyCases() {
         {.name = "input_grown_by_one_record_is_written_whole", .program = "Wendraly", .args = {"grow.epd"},
          .console = summary("grow.epd", 3, 2, 0), .outputs = {{"outS.epd", lines({A, B + " x;"})}},
          .setup = [](const std::string& dir) {
-             growingInputOnReopen(dir, "grow.epd", A + "\r\n", lines({B + " x;", A, ""}));
-         }},
+             growingInput(dir, "grow.epd", A + "\r\n", lines({B + " x;", A, ""}));
+         },
+         .unavailable = growingInputUnavailable},
         // A third record finds no place: refused with the line as read, before anything is written.
         {.name = "input_grown_past_the_places_is_refused", .program = "Wendraly", .args = {"grow.epd", "down"},
          .console = messages({"Array Index Out of Bounds error!", "line number 4", "  " + C + "  d;"}),
          .status = 1, .outputs = {{"outS.epd", ""}},
          .setup = [](const std::string& dir) {
-             growingInputOnReopen(dir, "grow.epd", A + "\r\n", lines({B, "", A + " c;", "  " + C + "  d;", C}));
-         }},
+             growingInput(dir, "grow.epd", A + "\r\n", lines({B, "", A + " c;", "  " + C + "  d;", C}));
+         },
+         .unavailable = growingInputUnavailable},
     };
+    for (Case& c : readTwiceRefusals("Wendraly", "in.epd", {"in.epd"}, false, {}, {"outS.epd"})) cases.push_back(std::move(c));
     return cases;
 }
 

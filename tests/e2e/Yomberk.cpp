@@ -239,6 +239,7 @@ std::vector<Case> YomberkCases() {
                      .inputs = {{"Analyses.log", analyzingLines(50000) + logOf(join({chatter(9), {nf3, "Best move", ""}}))}},
                      .console = messages({"Array Index Out of Bounds error!", "line number 50012", ""}),
                      .status = 1, .outputs = {{"bmlist", ""}, {"pvlist", ""}}});
+    for (Case& c : readTwiceRefusals("Yomberk", "Analyses.log", {"Analyses.log"}, true, {"bmlist", "pvlist"}, {})) cases.push_back(std::move(c));
     return cases;
 }
 

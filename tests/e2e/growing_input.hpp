@@ -1,14 +1,17 @@
-// An input that grows between a program's two passes: a named pipe that gives one text
-// to the program's first opening and another to its second, which is known to come
-// after a marker file (an output the program creates between its passes) exists.
+// An input that grows between a program's two passes: a regular file that holds one text
+// for the program's first opening and another from its second opening on. A fanotify
+// listener holds the second opening until the file has been rewritten, so the change
+// lands between the passes however fast the program runs. Permission events need
+// CAP_SYS_ADMIN: without it the case is skipped (growingInputUnavailable).
 #pragma once
 
 #include <fcntl.h>
-#include <sys/inotify.h>
-#include <sys/stat.h>
+#include <sys/fanotify.h>
 #include <unistd.h>
 
 #include <string>
+
+#include "runner.hpp"
 
 namespace e2e {
 
@@ -21,42 +24,41 @@ inline void writeAll(int fd, const std::string& bytes) {
     }
 }
 
-inline void growingInput(const std::string& dir, const std::string& name, const std::string& first,
-                         const std::string& second, const std::string& marker) {
-    std::string path = dir + "/" + name;
-    std::string markerPath = dir + "/" + marker;
-    if (mkfifo(path.c_str(), 0644) != 0) return;
-    if (fork() != 0) return;
-    alarm(30);  // never outlives a program that stops early
-    int fd = open(path.c_str(), O_WRONLY);
-    writeAll(fd, first);
+// Why growing inputs cannot be made here, or "" when they can.
+inline std::string growingInputUnavailable() {
+    int fd = fanotify_init(FAN_CLASS_CONTENT, O_RDWR);
+    if (fd < 0) return "fanotify permission events are not available (needs CAP_SYS_ADMIN)";
     close(fd);
-    while (access(markerPath.c_str(), F_OK) != 0) usleep(1000);
-    fd = open(path.c_str(), O_WRONLY);
-    writeAll(fd, second);
-    close(fd);
-    _exit(0);
+    return "";
 }
 
-// The same for a program that opens its input again before it creates any file: the
-// second text is given once the first opening has been closed (seen through inotify),
-// to the opening that follows.
-inline void growingInputOnReopen(const std::string& dir, const std::string& name, const std::string& first,
-                                 const std::string& second) {
+inline void growingInput(const std::string& dir, const std::string& name, const std::string& first,
+                         const std::string& second) {
     std::string path = dir + "/" + name;
-    if (mkfifo(path.c_str(), 0644) != 0) return;
-    if (fork() != 0) return;
-    alarm(30);
-    int watch = inotify_init();
-    if (watch < 0 || inotify_add_watch(watch, path.c_str(), IN_CLOSE_NOWRITE) < 0) _exit(1);
-    int fd = open(path.c_str(), O_WRONLY);
-    writeAll(fd, first);
-    close(fd);
-    alignas(inotify_event) char events[4096];
-    if (read(watch, events, sizeof events) <= 0) _exit(1);  // the reader closed its first opening
-    fd = open(path.c_str(), O_WRONLY);
-    writeAll(fd, second);
-    close(fd);
+    writeFile(path, first);
+    int group = fanotify_init(FAN_CLASS_CONTENT, O_RDWR);
+    if (group < 0) return;
+    if (fanotify_mark(group, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, path.c_str()) != 0 || fork() != 0) {
+        close(group);  // the listener holds its own copy
+        return;
+    }
+    alarm(30);  // never outlives a program that stops early
+    alignas(fanotify_event_metadata) char buffer[4096];
+    for (int openings = 0; openings < 2;) {
+        ssize_t n = read(group, buffer, sizeof buffer);
+        if (n <= 0) _exit(1);
+        auto* event = reinterpret_cast<fanotify_event_metadata*>(buffer);
+        for (; FAN_EVENT_OK(event, n); event = FAN_EVENT_NEXT(event, n)) {
+            if (!(event->mask & FAN_OPEN_PERM)) continue;
+            if (++openings == 2 && ftruncate(event->fd, 0) == 0) {
+                lseek(event->fd, 0, SEEK_SET);
+                writeAll(event->fd, second);
+            }
+            fanotify_response allow{event->fd, FAN_ALLOW};
+            if (write(group, &allow, sizeof allow) != sizeof allow) _exit(1);
+            close(event->fd);
+        }
+    }
     _exit(0);
 }
 

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <iterator>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 
 namespace fs = std::filesystem;
 
@@ -65,20 +68,39 @@ std::string pgnExtract() {
     return "";
 }
 
+bool pgnExtractFixture(const std::string& pgn, const std::string& options, std::string& epd) {
+    const std::string tool = pgnExtract();
+    if (tool.empty()) return false;
+    char pattern[] = "/tmp/epd-pgnextract-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) throw std::runtime_error("no temporary folder");
+    const std::string made = std::string(pattern) + "/made.epd";
+    const std::string command = "'" + tool + "' " + options + " '" + EPD_FIXTURE_DIR + "/" + pgn + "' > '" + made + "'";
+    const int status = std::system(command.c_str());
+    epd = status == 0 ? readFile(made) : "pgn-extract failed on " + pgn;
+    fs::remove_all(pattern);
+    return true;
+}
+
 int runProgram(const std::string& dir, const std::string& program, const std::vector<std::string>& args,
-               std::string& out, std::string& err) {
+               std::string& out, std::string& err, const Streams& streams) {
     std::string binary = std::string(EPD_BIN_DIR) + "/" + program;
     std::string outPath = dir + "/../" + fs::path(dir).filename().string() + ".stdout";
     std::string errPath = dir + "/../" + fs::path(dir).filename().string() + ".stderr";
+    int feed[2] = {-1, -1};
+    if (streams.stdinPipe && pipe(feed) != 0) return -1;
     pid_t pid = fork();
     if (pid == 0) {
         if (chdir(dir.c_str()) != 0) _exit(127);
-        int o = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int o = open(streams.consoleFull ? "/dev/full" : outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int e = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int devnull = open("/dev/null", O_RDONLY);
-        dup2(devnull, 0);
+        int in = streams.stdinPipe ? feed[0] : open("/dev/null", O_RDONLY);
+        dup2(in, 0);
         dup2(o, 1);
         dup2(e, 2);
+        if (streams.stdinPipe) {
+            close(feed[0]);
+            close(feed[1]);
+        }
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(binary.c_str()));
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -86,9 +108,28 @@ int runProgram(const std::string& dir, const std::string& program, const std::ve
         execv(binary.c_str(), argv.data());
         _exit(127);
     }
+    if (streams.stdinPipe) {
+        // A program that refuses the pipe never reads it: a write to a closed pipe must not
+        // end the runner.
+        close(feed[0]);
+        signal(SIGPIPE, SIG_IGN);
+        const std::string& bytes = *streams.stdinPipe;
+        for (std::size_t done = 0; done < bytes.size();) {
+            ssize_t n = write(feed[1], bytes.data() + done, bytes.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        close(feed[1]);
+    }
     int status = 0;
-    waitpid(pid, &status, 0);
-    out = readFile(outPath);
+    for (int waited = 0;; ++waited) {
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (done < 0) return -1;
+        if (waited == 60000) kill(pid, SIGKILL);
+        usleep(1000);
+    }
+    out = streams.consoleFull ? std::string() : readFile(outPath);
     err = readFile(errPath);
     fs::remove(outPath);
     fs::remove(errPath);
@@ -118,6 +159,10 @@ public:
     explicit CaseTest(Case c) : case_(std::move(c)) {}
 
     void TestBody() override {
+        if (case_.unavailable) {
+            std::string why = case_.unavailable();
+            if (!why.empty()) GTEST_SKIP() << why;
+        }
         char pattern[] = "/tmp/epd-e2e-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         std::string dir = pattern;
@@ -125,7 +170,7 @@ public:
         if (case_.setup) case_.setup(dir);
 
         std::string out, err;
-        int status = runProgram(dir, case_.program, case_.args, out, err);
+        int status = runProgram(dir, case_.program, case_.args, out, err, {case_.stdinPipe, case_.consoleFull});
 
         EXPECT_EQ(visible(out), visible(case_.console)) << "console of " << case_.name;
         EXPECT_EQ(status, case_.status) << "exit status; stderr: " << err;
@@ -150,6 +195,27 @@ private:
 };
 
 }  // namespace
+
+std::vector<Case> readTwiceRefusals(const std::string& program, const std::string& inputName,
+                                    const std::vector<std::string>& args, bool nameRequired,
+                                    const std::vector<std::string>& created, const std::vector<std::string>& absent) {
+    std::vector<File> empty;
+    for (const std::string& name : created) empty.push_back({name, ""});
+    const std::string refusal = "not a regular file";
+    std::vector<std::string> pipeArgs = args;
+    if (!nameRequired)
+        for (std::string& a : pipeArgs)
+            if (a == inputName) a = "/dev/stdin";
+    Case piped{.name = "pipe_input_is_refused", .program = program, .args = pipeArgs, .status = 1,
+               .outputs = empty, .absent = absent, .stderrHas = refusal,
+               .stdinPipe = "8/8/8/8/8/8/8/K6k w - -\r\n"};
+    if (nameRequired)
+        piped.setup = [inputName](const std::string& dir) { fs::create_symlink("/dev/stdin", dir + "/" + inputName); };
+    Case fifo{.name = "fifo_input_is_refused", .program = program, .args = args, .status = 1, .outputs = empty,
+              .absent = absent, .stderrHas = refusal,
+              .setup = [inputName](const std::string& dir) { mkfifo((dir + "/" + inputName).c_str(), 0644); }};
+    return {piped, fifo};
+}
 
 bool registerCases(const std::string& suite, std::vector<Case> cases) {
     for (Case& c : cases) {

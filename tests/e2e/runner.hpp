@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ struct Case {
     std::vector<std::string> absent{};  // files that must not exist afterwards
     std::string stderrHas{};            // text standard error must contain ("" = must be empty)
     std::function<void(const std::string& dir)> setup{};  // prepares the folder (links and the like)
+    std::function<std::string()> unavailable{};  // why the case cannot run here ("" when it can): skipped
+    std::optional<std::string> stdinPipe{};  // standard input: a pipe that carries these bytes (else /dev/null)
+    bool consoleFull = false;                // standard output on /dev/full, where every write fails
 };
 
 // Console messages: each text followed by CR LF.
@@ -32,9 +36,16 @@ std::string messages(std::initializer_list<std::string> texts);
 // File lines: each line followed by CR LF.
 std::string lines(std::initializer_list<std::string> texts);
 
-// Runs a program in the folder dir; returns its exit status, fills its outputs.
+// How a program's standard streams are connected besides the captured output and error.
+struct Streams {
+    std::optional<std::string> stdinPipe{};  // a pipe carrying these bytes, else /dev/null
+    bool consoleFull = false;                // standard output on /dev/full
+};
+
+// Runs a program in the folder dir; returns its exit status, fills its outputs. A program
+// still running after 60 seconds is killed (status 128 + 9), so a hang fails its case.
 int runProgram(const std::string& dir, const std::string& program, const std::vector<std::string>& args, std::string& out,
-               std::string& err);
+               std::string& err, const Streams& streams = {});
 
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
@@ -47,6 +58,20 @@ std::string joined(const std::vector<std::string>& lines);
 
 // Where pgn-extract is installed (Debian puts it in /usr/games), or "" when it is not.
 std::string pgnExtract();
+
+// Runs pgn-extract with `options` on a PGN file in tests/fixtures and fills `epd` with what
+// it writes; false when pgn-extract is not installed (the caller skips).
+bool pgnExtractFixture(const std::string& pgn, const std::string& options, std::string& epd);
+
+// The cases every program that reads its input twice shares: the input given as a pipe
+// (through /dev/stdin, or a link of the required name to it) and as a FIFO is refused on
+// standard error with status 1, without waiting for a writer. The FIFO and the link are
+// made under inputName; args holds inputName where the program takes it. Files the program
+// creates before it opens its input are listed in created (they stay empty), the others
+// in absent.
+std::vector<Case> readTwiceRefusals(const std::string& program, const std::string& inputName,
+                                    const std::vector<std::string>& args, bool nameRequired,
+                                    const std::vector<std::string>& created, const std::vector<std::string>& absent);
 
 // Registers a table of cases under a suite name; returns a dummy for static initialisation.
 bool registerCases(const std::string& suite, std::vector<Case> cases);

@@ -12,6 +12,7 @@
 #include "board.hpp"
 #include "epd.hpp"
 #include "fields.hpp"
+#include "piececount.hpp"
 #include "scan.hpp"
 
 using namespace epd;
@@ -140,10 +141,15 @@ TEST(FastPaths, SquareArrayAsByteByByte) {
             if (c >= '1' && c <= '8') n += c - '0';
             else if (c != '/') expected[n++] = c;
         }
-        PieceCounts counts{};
+        LetterCounts letters{};
         for (unsigned char c : t1.view())
-            if (std::size_t k = pieceLetters.find(static_cast<char>(c)); k != std::string_view::npos) ++counts[k];
-        ASSERT_EQ(countPieces(t1.view()), counts) << t1.view();
+            if (std::size_t k = pieceLetters.find(static_cast<char>(c)); k != std::string_view::npos) ++letters[k];
+        ASSERT_EQ(countLetters(t1.view()), letters) << t1.view();
+        PieceCounts places{}, expectedPlaces{};
+        places[3] = expectedPlaces[3] = 5;  // counts are added to what is there
+        for (unsigned char c : t1.view()) ++expectedPlaces[piecePlaces[c]];
+        countPieces(t1.view(), places);
+        ASSERT_EQ(places, expectedPlaces) << t1.view();
 
         squareArray A;
         A.fill(-1);

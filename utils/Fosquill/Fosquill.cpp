@@ -28,7 +28,7 @@ void fosquill(Run& run) {
 
     LineWriter& outA = run.output("outA.epd");
     LineWriter& excludeA = run.output("excludeA.epd");
-    LineReader& in = run.input(inputName);
+    LineReader& in = run.input(inputName, Passes::Two);
     std::int64_t counter = 0;
     std::int64_t numLines = 0;
 

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "board.hpp"
 #include "epd.hpp"
 #include "fields.hpp"
 #include "numbers.hpp"
+#include "piececount.hpp"
 #include "run.hpp"
 
 using namespace epd;
@@ -62,7 +62,7 @@ void hobrantel(Run& run) {
             if (line.empty()) continue;
             if (!fields.split(line)) continue;
             std::int64_t countPieces = 0;
-            for (std::int32_t count : epd::countPieces(fields.T1)) countPieces += count;
+            for (std::int32_t count : countLetters(fields.T1)) countPieces += count;
             if (iminimum <= countPieces && countPieces <= imaximum) {
                 outP.line(line);
                 manifest.line(line);

@@ -39,7 +39,7 @@ void marwith(Run& run) {
 
     LineWriter& outL = run.output("outL.epd");
     LineWriter& outL2 = run.output("outL2.epd");
-    LineReader& in = run.input(inputName);
+    LineReader& in = run.input(inputName, Passes::Two);
     std::int64_t counter = 0;
     std::int64_t icounter = 0;
     std::int64_t rcounter = 0;

@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "board.hpp"
 #include "epd.hpp"
 #include "fields.hpp"
 #include "gamenumbers.hpp"
 #include "numbers.hpp"
+#include "piececount.hpp"
 #include "run.hpp"
 
 using namespace epd;
@@ -26,25 +26,6 @@ constexpr std::string_view usage[] = {
 
 const FailureSet failures{.missingToken = NoToken::Silent, .fileNotFound = NotFound::Long};
 
-constexpr int pieceKinds = 10;
-constexpr int notCounted = pieceKinds;
-constexpr std::string_view pieceList = "PNBRQpnbrq";
-
-// The place 0 to 9 of each piece letter of the list (P N B R Q p n b r q), notCounted for any other byte.
-constexpr std::array<std::uint8_t, 256> piecePlaces = [] {
-    std::array<std::uint8_t, 256> places{};
-    places.fill(notCounted);
-    for (std::size_t i = 0; i < pieceList.size(); ++i) places[static_cast<unsigned char>(pieceList[i])] = std::uint8_t(i);
-    return places;
-}();
-
-// Where the count of each place stands in PieceCounts.
-constexpr std::array<std::size_t, pieceKinds> countPlace = [] {
-    std::array<std::size_t, pieceKinds> at{};
-    for (std::size_t i = 0; i < pieceList.size(); ++i) at[i] = pieceLetters.find(pieceList[i]);
-    return at;
-}();
-
 void plimsark(Run& run) {
     run.requireArgCount({2}, usage);
     const std::string& piecesName = run.arg(0);
@@ -58,6 +39,7 @@ void plimsark(Run& run) {
 
     std::array<std::int64_t, pieceKinds> c;  // wanted counts, -1 for any number
     c.fill(-1);
+    PieceCounts n{};  // counts of the current record
     GameNumbers games;
     std::int64_t numRecords = 0;
     std::int64_t keepCount = 0;
@@ -97,10 +79,9 @@ void plimsark(Run& run) {
             ++numRecords;
             std::string_view line = run.holdCurrentLine(stripBom(trimmed));
             if (!fields.split(line)) continue;
-            // The counts of the current record, kings left out.
-            const PieceCounts all = countPieces(fields.T1);
+            countPieces(fields.T1, n);
             bool match = true;
-            for (int i = 0; i < pieceKinds && match; ++i) match = c[i] == -1 || c[i] == all[countPlace[i]];
+            for (int i = 0; i < pieceKinds && match; ++i) match = c[i] == -1 || c[i] == n[i];
             if (match) {
                 outV.line(line);
                 writeGameNumber(numbers, games.gameNum);
@@ -108,6 +89,7 @@ void plimsark(Run& run) {
             } else {
                 excludeV.line(line);
             }
+            n.fill(0);
         }
     });
 

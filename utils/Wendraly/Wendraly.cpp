@@ -46,7 +46,7 @@ void wendraly(Run& run) {
     const std::string& inputName = run.arg(0);
 
     LineWriter& outS = run.output("outS.epd");
-    LineReader& in = run.input(inputName);
+    LineReader& in = run.input(inputName, Passes::Two);
     bool descending = false;
     std::int64_t counter = 0;
     std::int64_t numLines = 0;

@@ -89,7 +89,7 @@ void yomberk(Run& run) {
 
     LineWriter& bmlist = run.output("bmlist");
     LineWriter& pvlist = run.output("pvlist");
-    LineReader& log = run.input(logName);
+    LineReader& log = run.input(logName, Passes::Two);
     LineStore Analyses(capacity);
     LineStore Evaluation(capacity);
     LineStore Wonder(capacity);

@@ -1,0 +1,63 @@
+// A key table for one game at a time: it tells a key seen before in the game from a
+// new one, as the sorted key table does, and is emptied at the start of every game.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace epd {
+
+// Distinct keys with a fixed capacity, numbered 0, 1, 2, ... in the order they were
+// stored since the last clear; a program keeps the values of each key in its own
+// arrays under that number. Keys are found through a hash index, and clear costs only
+// the keys stored since the last clear, so that a game of a few positions after a long
+// one is emptied as cheaply as it was filled. Nothing is allocated up front.
+class GameKeyTable {
+public:
+    using Entry = std::uint32_t;
+
+    explicit GameKeyTable(std::int64_t capacity) : capacity_(capacity) {}
+
+    // The entry that holds a key equal to key, if any.
+    std::optional<Entry> find(std::string_view key) const;
+
+    // The entry of key and false when it is stored; else the key is stored and its new
+    // entry comes with true. A new key in a full table is an array-index failure, and
+    // the table stays as it was.
+    std::pair<Entry, bool> findOrInsert(std::string_view key);
+
+    // Back to the empty table, keeping the memory for the next game.
+    void clear();
+
+    std::int64_t size() const { return static_cast<std::int64_t>(entries_.size()); }
+    std::int64_t capacity() const { return capacity_; }
+    bool full() const { return size() >= capacity_; }
+    // Valid until the next key is stored or the table is cleared.
+    std::string_view key(Entry entry) const {
+        return std::string_view(bytes_).substr(entries_[entry].start, entries_[entry].length);
+    }
+
+private:
+    struct Stored {
+        std::size_t start;
+        std::uint32_t length;
+        std::uint32_t slot;  // its place in slots_, so that clear visits only used slots
+    };
+
+    // The slot that holds key, or the free slot where it would go.
+    std::size_t probe(std::string_view key, std::uint32_t hash) const;
+    void grow();
+
+    std::int64_t capacity_;
+    std::string bytes_;  // the keys, one after another
+    std::vector<Stored> entries_;
+    // Open addressing with linear probing: the key's 32-bit hash above the entry + 1,
+    // 0 marking a free slot; at most half full.
+    std::vector<std::uint64_t> slots_;
+};
+
+}  // namespace epd

@@ -1,0 +1,102 @@
+// Mistrawl: the "tklist" side list of selected tokens, one line per input line.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "runner.hpp"
+
+using namespace e2e;
+
+namespace {
+
+const std::string usage = messages({"\nMistrawl.exe 1.04", "\nsyntax: Mistrawl filename.epd min_token [max_token]",
+                                    "\nexample: Mistrawl alpha.epd 3", "\nexample: Mistrawl alpha.epd 3 7",
+                                    "\noutput: tklist"});
+const std::string range = messages({"\nToken number must be from 1 to 100"});
+const std::string decreasing = messages({"\nToken numbers must not be decreasing"});
+const std::string numberFormat = messages({"\nNumberFormat error!", "line number 0", ""});
+const std::string bom = "\xEF\xBB\xBF";
+
+const std::string afterE4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3";
+const std::string kings = "8/8/8/8/8/8/8/K6k w - -";
+
+std::string summary(int inputLines, int tokens, int outputLines) {
+    return messages({"\nNumber of input lines " + std::to_string(inputLines),
+                     "\nNumber of tokens output " + std::to_string(tokens),
+                     "\nNumber of output lines " + std::to_string(outputLines),
+                     "\nfinished: be sure to rename/copy tklist"});
+}
+
+Case extract(std::string name, std::vector<std::string> numbers, const std::string& input, const std::string& tklist,
+             int inputLines, int tokens, int outputLines) {
+    std::vector<std::string> args = {"alpha.epd"};
+    args.insert(args.end(), numbers.begin(), numbers.end());
+    return {.name = std::move(name), .program = "Mistrawl", .args = args, .inputs = {{"alpha.epd", input}},
+            .console = summary(inputLines, tokens, outputLines), .outputs = {{"tklist", tklist}}};
+}
+
+std::vector<Case> MistrawlCases() {
+    const std::string records = lines({afterE4 + " id \"a b\";", "", kings});
+    std::vector<Case> cases = {
+        {.name = "one_argument_prints_usage", .program = "Mistrawl", .args = {"alpha.epd"},
+         .inputs = {{"alpha.epd", records}}, .console = usage, .status = 1, .absent = {"tklist"}},
+        {.name = "four_arguments_print_usage", .program = "Mistrawl", .args = {"alpha.epd", "1", "2", "3"},
+         .inputs = {{"alpha.epd", records}}, .console = usage, .status = 1, .absent = {"tklist"}},
+        // The name is tested before the numbers are read.
+        {.name = "input_named_like_the_list", .program = "Mistrawl", .args = {"TKList", "x"},
+         .inputs = {{"TKList", records}}, .console = messages({"\nInput filename conflicts with an output filename."}),
+         .status = 1, .absent = {"tklist"}},
+        {.name = "missing_input_leaves_an_empty_list", .program = "Mistrawl", .args = {"none.epd", "1"},
+         .console = messages({"\nFileNotFound exception!", "Check that correct filename is an input parameter."}),
+         .status = 1, .outputs = {{"tklist", ""}}},
+        {.name = "full_disk_is_reported_not_summarised", .program = "Mistrawl", .args = {"alpha.epd", "1"},
+         .inputs = {{"alpha.epd", records}}, .console = "", .status = 1, .stderrHas = "tklist",
+         .setup = [](const std::string& dir) { std::filesystem::create_symlink("/dev/full", dir + "/tklist"); }},
+
+        extract("first_token_of_every_line", {"1"}, records,
+                lines({"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR", "", "8/8/8/8/8/8/8/K6k"}), 3, 2, 2),
+        // Tokens as they stand, ";" and quotes included, rejoined by single blanks.
+        extract("operation_tokens_as_they_stand", {"5", "7"}, lines({afterE4 + " id \t\"a  b\";  ce 5;"}),
+                lines({"id \"a b\";"}), 1, 3, 1),
+        extract("token_past_the_end_gives_an_empty_line", {"5"}, lines({kings, kings + " bm Kb2;", kings}),
+                lines({"", "bm", ""}), 3, 1, 3),
+        extract("range_cut_at_the_end_of_the_line", {"3", "7"}, lines({"a b c d e", "a b c", "a b", "1 2 3 4 5 6 7 8"}),
+                lines({"c d e", "c", "", "3 4 5 6 7"}), 4, 9, 4),
+        extract("range_of_one_token", {"4", "4"}, records, lines({"e3", "", "-"}), 3, 2, 2),
+        extract("single_token_form_alike", {"4"}, records, lines({"e3", "", "-"}), 3, 2, 2),
+        extract("range_up_to_one_hundred", {"99", "100"}, lines({"t"}), lines({""}), 1, 0, 1),
+        // Blank lines are counted as input lines only; a line of a byte-order mark alone is
+        // not blank when tested and counts as an output line.
+        extract("blank_lines_count_as_input_only", {"2"},
+                lines({kings, "", " \t ", afterE4, bom, bom + kings, "1"}), lines({"w", "", "", "b", "", "w", ""}), 7,
+                3, 5),
+        extract("separators_and_other_control_bytes", {"1", "2"}, lines({"a\x0b" "b\fc\td", "\xE9\xFF x"}),
+                lines({"a\x0b" "b c", "\xE9\xFF x"}), 2, 4, 2),
+        extract("empty_input", {"1"}, "", "", 0, 0, 0),
+        extract("carriage_return_endings_and_unended_last_line", {"2"}, "a b\rc d\r\re f", lines({"b", "d", "", "f"}),
+                4, 3, 3),
+        // Numbers are truncated toward zero, after trailing blanks and one "f" or "d" go.
+        extract("fractions_and_number_forms", {"2.9", " 3f "}, lines({"a b c d"}), lines({"b c"}), 1, 2, 1),
+        extract("exponent_form", {"1e0", "2E0"}, lines({"a b c"}), lines({"a b"}), 1, 2, 1),
+    };
+    // Refused numbers: the range is tested on the second number first, then the order,
+    // then the first number; no file is created.
+    const std::vector<std::pair<std::vector<std::string>, std::string>> refusals = {
+        {{"0"}, range},          {{"101"}, range},        {{"-0.5"}, range},      {{"1e3"}, range},
+        {{"0", "5"}, range},     {{"3", "101"}, range},   {{"101", "101"}, range}, {{"5", "3"}, decreasing},
+        {{"150", "90"}, decreasing}, {{"-5", "-3"}, range}, {{"x"}, numberFormat}, {{""}, numberFormat},
+        {{"5ff"}, numberFormat}, {{"0", "x"}, numberFormat}, {{"x", "101"}, numberFormat},
+    };
+    int n = 0;
+    for (const auto& [numbers, console] : refusals) {
+        std::vector<std::string> args = {"alpha.epd"};
+        args.insert(args.end(), numbers.begin(), numbers.end());
+        cases.push_back({.name = "refused_numbers_" + std::to_string(++n), .program = "Mistrawl", .args = args,
+                         .inputs = {{"alpha.epd", records}}, .console = console, .status = 1, .absent = {"tklist"}});
+    }
+    return cases;
+}
+
+}  // namespace
+
+E2E_CASES(Mistrawl);

@@ -1,0 +1,292 @@
+// Quiraft: the "smlist" side list of the moves of every game of a PGN file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "realgames.hpp"
+#include "runner.hpp"
+
+using namespace e2e;
+
+namespace {
+
+const std::string usage = messages(
+    {"\nQuiraft.exe 1.08", "\nsyntax: Quiraft filename.pgn", "\nexample: Quiraft alpha.pgn", "\noutput: smlist"});
+const std::string bom = "\xEF\xBB\xBF";
+
+std::string summary(const std::string& input, int games, int listLines) {
+    return messages({"\nNumber of games in " + input + " is " + std::to_string(games),
+                     "\nNumber of lines in smlist is " + std::to_string(listLines),
+                     "\nfinished: be sure to rename/copy smlist"});
+}
+
+// A PGN file of the given lines, each ended with CR LF.
+std::string pgn(std::initializer_list<std::string> ls) { return lines(ls); }
+
+// n copies of a line, each ended with CR LF.
+std::string repeatedLine(const std::string& line, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += line + "\r\n";
+    return s;
+}
+
+Case list(std::string name, const std::string& input, int games, const std::string& smlist, int listLines) {
+    return {.name = std::move(name), .program = "Quiraft", .args = {"g.pgn"}, .inputs = {{"g.pgn", input}},
+            .console = summary("g.pgn", games, listLines), .outputs = {{"smlist", smlist}}};
+}
+
+Case refused(std::string name, const std::string& input, const std::string& console, const std::string& smlist) {
+    return {.name = std::move(name), .program = "Quiraft", .args = {"g.pgn"}, .inputs = {{"g.pgn", input}},
+            .console = console, .status = 1, .outputs = {{"smlist", smlist}}};
+}
+
+const std::string arrayIndex = "Array Index Out of Bounds error!";
+
+std::vector<Case> QuiraftCases() {
+    std::vector<Case> cases = {
+        {.name = "no_arguments_prints_usage", .program = "Quiraft", .console = usage, .status = 1,
+         .absent = {"smlist"}},
+        {.name = "two_arguments_print_usage", .program = "Quiraft", .args = {"a.pgn", "b.pgn"},
+         .inputs = {{"a.pgn", "1. e4 *\r\n"}}, .console = usage, .status = 1, .absent = {"smlist"}},
+        {.name = "input_named_like_the_list", .program = "Quiraft", .args = {"SMList"},
+         .inputs = {{"SMList", "1. e4 *\r\n"}},
+         .console = messages({"\nInput filename conflicts with an output filename."}), .status = 1,
+         .absent = {"smlist"}},
+        {.name = "missing_input_leaves_an_empty_list", .program = "Quiraft", .args = {"none.pgn"},
+         .console = messages({"\nFileNotFound exception!", "Check that correct filename is an input parameter."}),
+         .status = 1, .outputs = {{"smlist", ""}}},
+        {.name = "full_disk_is_reported_not_summarised", .program = "Quiraft", .args = {"g.pgn"},
+         .inputs = {{"g.pgn", "1. e4 *\r\n"}}, .console = "", .status = 1, .stderrHas = "smlist",
+         .setup = [](const std::string& dir) { std::filesystem::create_symlink("/dev/full", dir + "/smlist"); }},
+
+        list("empty_input", "", 0, lines({""}), 1),
+        list("one_game_with_tag_pairs",
+             pgn({"[Event \"Casual game\"]", "[Site \"?\"]", "[White \"Paul Morphy\"]", "[Black \"?\"]",
+                  "[Result \"1-0\"]", "", "1. e4 e5 2. Nf3 Nc6 {good} 3. Bb5 a6 1-0"}),
+             1, lines({"sm 1W. e4;", "sm 1B. e5;", "sm 2W. Nf3;", "sm 2B. Nc6;", "sm 3W. Bb5;", "sm 3B. a6;", ""}), 7),
+        // Two empty lines after every game but the last, one after the last.
+        list("two_games", pgn({"[Event \"A\"]", "", "1. d4 d5 *", "", "[Event \"B\"]", "", "1. c4 *"}), 2,
+             lines({"sm 1W. d4;", "sm 1B. d5;", "", "", "sm 1W. c4;", ""}), 6),
+        // Black first: each Black move is followed by the White move of the next number;
+        // only the game with "b" in its FEN text is written so, and numbering starts at 1.
+        list("fen_with_black_to_move",
+             pgn({"[Event \"A\"]", "[FEN \"8/8/8/8/8/8/8/K6k b - - 0 40\"]", "1... e5 2. Nf3 Nc6 3. d4 *",
+                  "[Event \"B\"]", "1. e4 *", "[Event \"C\"]", "[FEN \"8/8/8/8/8/8/8/K6k w - - 0 1\"]",
+                  "1. Kb2 Kg7 *"}),
+             3,
+             lines({"sm 1B. e5;", "sm 2W. Nf3;", "sm 2B. Nc6;", "sm 3W. d4;", "", "", "sm 1W. e4;", "", "",
+                    "sm 1W. Kb2;", "sm 1B. Kg7;", ""}),
+             12),
+        list("fen_with_black_to_move_ending_on_a_black_move",
+             pgn({"[Event \"A\"]", "[FEN \"8/8/8/8/8/8/8/K6k b - - 0 1\"]", "1... e5 2. Nf3 c5"}), 1,
+             lines({"sm 1B. e5;", "sm 2W. Nf3;", "sm 2B. c5;", ""}), 4),
+        // Move numbers written onto the moves, "..." forms, and a move number alone.
+        list("moves_without_blanks_and_ellipses",
+             pgn({"[Event \"E\"]", "1.e4 e5 2.Nf3 {x} 2...Nc6 3.Bb5 3... a6 ... 4.Ba4 ...Nf6 1...2...O-O"}), 1,
+             lines({"sm 1W. e4;", "sm 1B. e5;", "sm 2W. Nf3;", "sm 2B. Nc6;", "sm 3W. Bb5;", "sm 3B. a6;",
+                    "sm 4W. Ba4;", "sm 4B. Nf6;", "sm 5W. O-O;", ""}),
+             10),
+        list("suffixes_glyphs_and_numeric_glyphs",
+             pgn({"[Event \"E\"]", "1. e4! e5? 2. Nf3!? Nc6?! 3. Bb5!! a6?? 4. Ba4!!! $14 $1",
+                  "+/- -/+ +/= =/+ +- -+ += =+ !! ?? !? ?! = ~ ! ? N Nf6 5. a! b? *"}),
+             1,
+             lines({"sm 1W. e4;", "sm 1B. e5;", "sm 2W. Nf3;", "sm 2B. Nc6;", "sm 3W. Bb5;", "sm 3B. a6;",
+                    "sm 4W. Ba4;", "sm 4B. Nf6;", "sm 5W. a;", "sm 5B. b;", ""}),
+             11),
+        list("tokens_near_the_glyphs_are_moves", pgn({"1. =- -= 2. +/+ ~~ 3. -/= NN"}), 0,
+             lines({"sm 1W. =-;", "sm 1B. -=;", "sm 2W. +/+;", "sm 2B. ~~;", "sm 3W. -/=;", "sm 3B. NN;", ""}), 7),
+        list("results_and_numbers_are_no_moves", pgn({"1. e4 1-0 0-1 1/2-1/2 * 2. 3.. e5.", "d5"}), 0,
+             lines({"sm 1W. e4;", "sm 1B. d5;", ""}), 3),
+        // Nothing inside a variation or a comment is a move, also over several lines; the
+        // token after the closing one is read again.
+        list("variation_and_comment_over_several_lines",
+             pgn({"[Event \"E\"]", "1. e4 e5 (1... c5 2. Nf3", "{a comment", "over lines} d6) 2. Nf3 {short} Nc6 *"}),
+             1, lines({"sm 1W. e4;", "sm 1B. e5;", "sm 2W. Nf3;", "sm 2B. Nc6;", ""}), 5),
+        list("nested_variations",
+             pgn({"[Event \"E\"]", "1. e4 (1. d4 (1. c4 c5) d5 (1... Nf6)) e5 (1... c5 (1... e6)) *"}), 1,
+             lines({"sm 1W. e4;", "sm 1B. e5;", ""}), 3),
+        // good}) closes the comment and the variation; a parenthesis inside a comment opens
+        // nothing; a brace inside a token is not seen.
+        list("brackets_inside_tokens",
+             pgn({"[Event \"E\"]", "1. e4 (1. d4 {good}) e5 2. Nf3 {see (below)} Nc6 3. x{y *"}), 1,
+             lines({"sm 1W. e4;", "sm 1B. e5;", "sm 2W. Nf3;", "sm 2B. Nc6;", "sm 3W. x{y;", ""}), 6),
+        // A tag line inside a comment is comment; its closing brace still counts.
+        list("tag_line_inside_a_comment", pgn({"[Event \"E\"]", "1. e4 {a comment", "[Site \"inside\"] ends} e5 *"}),
+             1, lines({"sm 1W. e4;", "sm 1B. e5;", ""}), 3),
+        // An "[Event" line begins a new game even inside a comment left open.
+        list("event_line_inside_an_open_comment",
+             pgn({"[Event \"One\"]", "1. e4 {never closed", "[Event \"Two\"]", "1. d4 d5 *"}), 2,
+             lines({"sm 1W. e4;", "", "", "sm 1W. d4;", "sm 1B. d5;", ""}), 6),
+        // An "[FEN" line is read inside a variation: Black moves first, White's e4 second.
+        list("fen_line_inside_a_variation",
+             pgn({"[Event \"E\"]", "1. e4 (1. d4", "[FEN \"8/8/8/8/8/8/8/K6k b - - 0 1\"]", "d5) e5 *"}), 1,
+             lines({"sm 1B. e5;", "sm 2W. e4;", ""}), 3),
+        list("moves_before_the_first_event_are_dropped", pgn({"1. a3 a6", "[Event \"E\"]", "1. h3 *"}), 1,
+             lines({"sm 1W. h3;", ""}), 2),
+        list("file_without_event_lines_is_one_game", pgn({"1. e4 e5", "2. Nf3 *"}), 0,
+             lines({"sm 1W. e4;", "sm 1B. e5;", "sm 2W. Nf3;", ""}), 4),
+        list("byte_order_mark_before_the_event_line", bom + pgn({"[Event \"E\"]", "1. e4 *"}), 1,
+             lines({"sm 1W. e4;", ""}), 2),
+        list("carriage_return_endings_and_unended_last_line", "[Event \"E\"]\r1. e4\r\re5\r[Event \"F\"]\n1. d4", 2,
+             lines({"sm 1W. e4;", "sm 1B. e5;", "", "", "sm 1W. d4;", ""}), 6),
+        list("tabs_and_high_bytes", pgn({"[Event\t\"\xE9\"]", "1.\te4\xE9\f e5"}), 1,
+             lines({"sm 1W. e4\xE9;", "sm 1B. e5;", ""}), 3),
+        // An "[FEN" line without a side to move is reported and passed over as a tag
+        // line; the games after it are read and written all the same.
+        {.name = "fen_line_without_side_to_move", .program = "Quiraft", .args = {"g.pgn"},
+         .inputs = {{"g.pgn", pgn({"[Event \"E\"]", "[FEN \"8/8/8/8/8/8/8/K6k\"]", "1. e4 *", "[Event \"F\"]",
+                                   "[FEN", "1. d4 d5 *"})}},
+         .console = messages({"no such element", "no such element"}) + summary("g.pgn", 2, 6),
+         .outputs = {{"smlist", lines({"sm 1W. e4;", "", "", "sm 1W. d4;", "sm 1B. d5;", ""})}}},
+    };
+
+    // 600 moves of each side fit; the 601st White move stops the run at its line, with
+    // the earlier games in the list.
+    std::string sixHundred = "[Event \"Long\"]\r\n";
+    std::string sixHundredList;
+    for (int i = 1; i <= 600; ++i) {
+        sixHundred += std::to_string(i) + ". a b\r\n";
+        sixHundredList += lines({"sm " + std::to_string(i) + "W. a;", "sm " + std::to_string(i) + "B. b;"});
+    }
+    cases.push_back(list("six_hundred_moves_of_each_side", sixHundred, 1, sixHundredList + lines({""}), 1201));
+    cases.push_back(refused("white_move_601",
+                            pgn({"[Event \"Short\"]", "1. e4 *"}) + sixHundred + pgn({"601. z", "[Event \"After\"]"}),
+                            messages({arrayIndex, "line number 604", "601. z"}), lines({"sm 1W. e4;", "", ""})));
+    cases.push_back(refused("black_move_601",
+                            pgn({"[Event \"F\"]", "[FEN \"8/8/8/8/8/8/8/K6k b - - 0 1\"]"}) + repeatedLine("x y", 600) +
+                                pgn({"1... z", "w"}),
+                            messages({arrayIndex, "line number 603", "1... z"}), ""));
+
+    // 2000 counted lines a game: the line or the end of the input that would be the
+    // 2001st stops the run. The "[Event" line is the first line of its game and the
+    // last counted for the game before; lines before the first one are counted from 0.
+    cases.push_back(list("game_of_1999_lines_at_the_end",
+                         pgn({"[Event \"E\"]", "1. e4 *"}) + repeatedLine("", 1997), 1, lines({"sm 1W. e4;", ""}), 2));
+    cases.push_back(refused("game_of_2000_lines_at_the_end",
+                            pgn({"[Event \"A\"]", "1. d4 *", "[Event \"B\"]"}) + repeatedLine("", 1998) + "1. e4 *",
+                            messages({arrayIndex, "line number 2002", "1. e4 *"}), lines({"sm 1W. d4;", "", ""})));
+    cases.push_back(refused("game_of_2000_lines_before_the_next_event",
+                            pgn({"[Event \"A\"]", "1. d4 *"}) + repeatedLine("", 1998) + pgn({"[Event \"B\"]", "1. e4"}),
+                            messages({arrayIndex, "line number 2001", "[Event \"B\"]"}), ""));
+    cases.push_back(list("1999_lines_before_the_first_event", repeatedLine(" ", 1999) + pgn({"[Event \"E\"]", "1. e4"}),
+                         1, lines({"sm 1W. e4;", ""}), 2));
+    cases.push_back(refused("2000_lines_before_the_first_event",
+                            repeatedLine("[Site \"x\"]", 2000) + pgn({"[Event \"E\"]", "1. e4"}),
+                            messages({arrayIndex, "line number 2001", "[Event \"E\"]"}), ""));
+    return cases;
+}
+
+}  // namespace
+
+E2E_CASES(Quiraft);
+
+// The PGN fixtures are a hand-annotated file of four real games (tags, comments over
+// several lines, nested variations, numeric glyphs, suffixes, one game from a FEN with
+// Black to move) and pgn-extract's own rewriting of it; the EPD fixture is pgn-extract's
+// EPD of the same games.
+TEST(QuiraftFixtures, ArePgnExtractOutput) {
+    const std::string tool = pgnExtract();
+    if (tool.empty()) GTEST_SKIP() << "pgn-extract not installed";
+    const TempDir dir("quiraft-fixtures");
+    const std::string source = std::string(EPD_FIXTURE_DIR) + "/" + realGamesPgn;
+    for (auto [flags, made] : {std::pair{"-s", realGamesExtractedPgn}, {"-Wepd --nofauxep -s", realGamesEpd}}) {
+        const std::string command = tool + " " + flags + " '" + source + "' > '" + dir.path + "/made' 2>/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        EXPECT_EQ(readFile(dir.path + "/made"), fixture(made)) << made;
+    }
+    // So is the EPD of the README's example.
+    const std::string samples = std::string(EPD_FIXTURE_DIR) + "/../../samples";
+    const std::string command = tool + " -Wepd --nofauxep -s '" + samples + "/miniatures.pgn' > '" + dir.path + "/made'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_EQ(readFile(dir.path + "/made"), readFile(samples + "/miniatures.epd"));
+}
+
+// Read as written or as pgn-extract rewrites it, the games give the same list, and it
+// lines up with the EPD: one "sm" line for each position a move is played from, with
+// that position's side to move, and an empty line for each game's last position and for
+// the blank line after it.
+TEST(QuiraftRealGames, ListLinesUpWithTheEpdOfTheSameGames) {
+    const TempDir dir("quiraft-lineup");
+    const std::string fromExtracted = quiraftList(dir.path, realGamesExtractedPgn);
+    EXPECT_EQ(quiraftList(dir.path, realGamesPgn), fromExtracted);
+
+    const std::vector<std::string> epdLines = fixtureLines(realGamesEpd);
+    const std::vector<std::string> list = crLfLines(fromExtracted);
+    // The EPD ends with the blank line after its last game, which the list leaves out.
+    ASSERT_EQ(list.size() + 1, epdLines.size());
+    int moves = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const bool record = !epdLines[i].empty();
+        const bool movePlayed = record && !epdLines[i + 1].empty();
+        if (!movePlayed) {
+            EXPECT_EQ(list[i], "") << "line " << i + 1;
+            continue;
+        }
+        ++moves;
+        std::stringstream fields(epdLines[i]);
+        std::string placement, side;
+        fields >> placement >> side;
+        const std::string letter = side == "w" ? "W. " : "B. ";
+        EXPECT_TRUE(list[i].starts_with("sm ") && list[i].find(letter) != std::string::npos && list[i].ends_with(";"))
+            << "line " << i + 1 << ": " << list[i] << " for side " << side;
+    }
+    EXPECT_EQ(moves, 33 + 45 + 47 + 20);  // the half-moves of the four games
+}
+
+// The move on each line of the merged file, played by pgn-extract from that line's
+// position, leads to the position on the next line.
+TEST(QuiraftRealGames, EachMoveIsPlayedFromThePositionOnItsLine) {
+    const std::string tool = pgnExtract();
+    if (tool.empty()) GTEST_SKIP() << "pgn-extract not installed";
+    const TempDir dir("quiraft-replay");
+    const std::vector<std::string> merged = mergedRealGames(dir.path);
+
+    // One game per move: its line's position as the FEN text, the move alone as movetext.
+    std::string games;
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < merged.size(); ++i) {
+        const std::size_t sm = merged[i].find(" sm ");
+        if (sm == std::string::npos) continue;
+        std::stringstream fields(merged[i]);
+        std::string f[4];
+        fields >> f[0] >> f[1] >> f[2] >> f[3];
+        const std::string move = merged[i].substr(merged[i].rfind(' ') + 1, std::string::npos);
+        games += "[Event \"?\"]\n[SetUp \"1\"]\n[FEN \"" + f[0] + " " + f[1] + " " + f[2] + " " + f[3] +
+                 " 0 1\"]\n\n" + (f[1] == "w" ? "1. " : "1... ") + move.substr(0, move.size() - 1) + " *\n\n";
+        ASSERT_LT(i + 1, merged.size());
+        std::stringstream next(merged[i + 1]);
+        std::string g[4];
+        next >> g[0] >> g[1] >> g[2] >> g[3];
+        expected.push_back(g[0] + " " + g[1] + " " + g[2] + " " + g[3]);
+    }
+    ASSERT_EQ(expected.size(), 33u + 45 + 47 + 20);
+    writeFile(dir.path + "/moves.pgn", games);
+    const std::string command = "cd '" + dir.path + "' && '" + tool +
+                                "' -Wepd --nofauxep -s -l errors.log -o played.epd moves.pgn >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(readFile(dir.path + "/errors.log").find("Failed"), std::string::npos) << readFile(dir.path + "/errors.log");
+
+    // Each game gives its start position, the position after the move and a blank line.
+    std::vector<std::string> reached;
+    std::stringstream played(readFile(dir.path + "/played.epd"));
+    std::vector<std::string> game;
+    for (std::string l; std::getline(played, l);) {
+        if (!l.empty()) {
+            game.push_back(l);
+            continue;
+        }
+        EXPECT_EQ(game.size(), 2u);
+        if (game.size() == 2) {
+            std::stringstream fields(game[1]);
+            std::string g[4];
+            fields >> g[0] >> g[1] >> g[2] >> g[3];
+            reached.push_back(g[0] + " " + g[1] + " " + g[2] + " " + g[3]);
+        }
+        game.clear();
+    }
+    EXPECT_EQ(reached, expected);
+}
