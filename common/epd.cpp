@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "scan.hpp"
 
@@ -48,18 +49,7 @@ std::string_view firstToken(std::string_view line) {
     return line.substr(i, tokenEnd(line, i) - i);
 }
 
-std::size_t countTokens(std::string_view line, std::size_t limit) {
-    std::size_t count = 0;
-    std::size_t i = 0;
-    const std::size_t n = line.size();
-    while (count < limit) {
-        while (i < n && isTokenSeparator(byteAt(line, i))) ++i;
-        if (i == n) break;
-        i = tokenEnd(line, i);
-        ++count;
-    }
-    return count;
-}
+std::size_t countTokens(std::string_view line, std::size_t limit) { return scan::countTokens(line, limit); }
 
 bool TokenCursor::hasMore() const {
     for (char c : rest_)

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <charconv>
-#include <concepts>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -138,7 +137,7 @@ private:
     // text longer than the buffer, does each part go on its own.
     template <class... Parts>
     void put(const Parts&... parts) {
-        if ((bound(parts) + ...) <= buffer_.size() - used_) {
+        if ((bound(parts) + ... + std::size_t{0}) <= buffer_.size() - used_) {
             char* to = buffer_.data() + used_;
             ((to = append(to, parts)), ...);
             used_ = static_cast<std::size_t>(to - buffer_.data());

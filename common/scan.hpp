@@ -113,9 +113,14 @@ inline std::uint64_t separatorMask(const char* p, const char* end) {
     return maskOf<separatorBytes>(p, n) | ~std::uint64_t{0} << n;
 }
 
-// The first token separator in [p, end), or end.
+// The first token separator in [p, end), or end. Most tokens end within sixteen bytes.
 inline const char* tokenEnd(const char* p, const char* end) {
-    for (; p < end; p += 64) {
+    if (end - p < 16) {
+        while (p < end && !isTokenSeparator(static_cast<unsigned char>(*p))) ++p;
+        return p;
+    }
+    if (const unsigned bits = separatorBytes(p)) return p + __builtin_ctz(bits);
+    for (p += 16; p < end; p += 64) {
         if (const std::uint64_t mask = separatorMask(p, end)) return p + __builtin_ctzll(mask);
     }
     return end;
@@ -126,6 +131,21 @@ inline const char* tokenEnd(const char* p, const char* end) {
 inline const char* tokenStart(const char* p, const char* end) {
     while (p < end && isTokenSeparator(static_cast<unsigned char>(*p))) ++p;
     return p;
+}
+
+// How many tokens text has, counted up to limit: the tokens that begin in each 64 bytes
+// are counted at once, as the bytes that are no separator and follow one.
+inline std::size_t countTokens(std::string_view text, std::size_t limit) {
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    std::size_t count = 0;
+    std::uint64_t separatorBefore = 1;  // the byte before the stretch is a separator, or there is none
+    for (std::size_t at = 0; at < n && count < limit; at += 64) {
+        const std::uint64_t separators = separatorMask(p + at, p + n);
+        count += static_cast<std::size_t>(__builtin_popcountll(~separators & (separators << 1 | separatorBefore)));
+        separatorBefore = separators >> 63;
+    }
+    return count < limit ? count : limit;
 }
 
 // The tokens of a text one after another, found from the separator mask of 64 bytes

@@ -71,6 +71,12 @@ TEST(FastPaths, TokensAsByteByByte) {
         splitTokens(text.view(), tokens);
         ASSERT_EQ(tokens, expected) << text.view();
 
+        for (std::size_t limit : {0u, 1u, 3u, 4u, 5u, 1000u})
+            ASSERT_EQ(countTokens(text.view(), limit), std::min(limit, expected.size())) << text.view() << " " << limit;
+        if (!expected.empty()) {
+            ASSERT_EQ(firstToken(text.view()), expected[0]) << text.view();
+        }
+
         std::string_view fields[4];
         const bool has = splitPositionFields(text.view(), fields);
         ASSERT_EQ(has, expected.size() >= 4) << text.view();

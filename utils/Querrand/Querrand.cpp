@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "epd.hpp"
-#include "fields.hpp"
 #include "numbers.hpp"
 #include "run.hpp"
 
@@ -42,11 +41,10 @@ void querrand(Run& run) {
         if (run.args().size() == 2) counter = parseWholeNumber(run.arg(1));
         idlist.create();
         in.open();
-        PositionFields fields;
         while (auto raw = run.readLine(in)) {
             std::string_view line = run.holdCurrentLine(stripBom(trim(*raw)));
             // Only the count is tested: a record is a line of more than three tokens.
-            if (fields.split(line)) {
+            if (countTokens(line, 4) > 3) {
                 idlist.line("id \"", counter, "\";");
                 ++idCounter;
                 ++counter;
