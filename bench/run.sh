@@ -182,7 +182,7 @@ for name in scaled random; do
         fi
         program_time=$(median "${program_times[@]}")
         yard_time=$(median "${yard_times[@]}")
-        name="$program ${args//in.epd/}"
+        name=$(echo "$program ${args//in.epd/}" | tr -s ' ')
         printf '| %s | %s | %s | %s | %s | %s | %s |\n' "${name% }" "$program_time" "$program_mb" \
             "${label//|/\\|}" "$yard_time" "$yard_mb" "$(ratio "$program_time" "$yard_time")"
     done

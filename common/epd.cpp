@@ -49,7 +49,6 @@ std::string_view firstToken(std::string_view line) {
     return line.substr(i, tokenEnd(line, i) - i);
 }
 
-std::size_t countTokens(std::string_view line, std::size_t limit) { return scan::countTokens(line, limit); }
 
 bool TokenCursor::hasMore() const {
     for (char c : rest_)

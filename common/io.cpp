@@ -99,7 +99,9 @@ bool LineReader::fill() {
     return true;
 }
 
-std::optional<std::string_view> LineReader::next() {
+// The next line when the reader has to read on to find its end (or to find that there
+// is none), and every call on a closed reader.
+std::optional<std::string_view> LineReader::nextAfterReading() {
     if (!file_) fail(Failure::EndOfInput);
     if (skipLineFeed_) {
         if (begin_ == end_) fill();

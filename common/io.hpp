@@ -13,6 +13,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "scan.hpp"
+
 namespace epd {
 
 // How often a program reads an input from its start: a pipe or FIFO can be read only once.
@@ -35,7 +37,21 @@ public:
     void close();
 
     // The next line without its ending, valid until the next call; nullopt after the last line.
-    std::optional<std::string_view> next();
+    std::optional<std::string_view> next() {
+        // Inline for the common case: the line ends within the bytes already read.
+        if (file_ && begin_ < end_) {
+            const char* data = buffer_.data();
+            std::size_t from = begin_;
+            if (skipLineFeed_ && data[from] == '\n') ++from;
+            const char* stop = scan::lineEnd(data + from, data + end_);
+            if (stop != data + end_) {
+                skipLineFeed_ = *stop == '\r';
+                begin_ = static_cast<std::size_t>(stop - data) + 1;
+                return std::string_view(data + from, static_cast<std::size_t>(stop - (data + from)));
+            }
+        }
+        return nextAfterReading();
+    }
 
     // Whether text lies in the bytes the reader holds. A line it returned stays there, in
     // place, until the reader moves or drops its bytes, which it does only to read more
@@ -47,6 +63,7 @@ public:
     void beforeMove(std::function<void()> hook) { beforeMove_ = std::move(hook); }
 
 private:
+    std::optional<std::string_view> nextAfterReading();
     bool fill();
     void moving() {
         if (beforeMove_) beforeMove_();
@@ -126,13 +143,42 @@ private:
             *to = part;
             return to + 1;
         } else if constexpr (isNumber<T>) {
-            return std::to_chars(to, to + maxDigits, part).ptr;
+            return decimalDigits(to, part);
         } else {
             std::string_view s(part);
             if (!s.empty()) std::memcpy(to, s.data(), s.size());
             return to + s.size();
         }
     }
+    // The decimal digits of n at to, a "-" first when it is negative; returns the end.
+    // Numbers below 10^8 (line numbers, counts, ids) are formatted in 32 bits.
+    template <class T>
+    static char* decimalDigits(char* to, T n) {
+        using U = std::make_unsigned_t<T>;
+        U u = static_cast<U>(n);
+        if constexpr (std::is_signed_v<T>) {
+            if (n < 0) {
+                *to++ = '-';
+                u = static_cast<U>(U{0} - u);
+            }
+        }
+        if (u >= 100000000u) return std::to_chars(to, to + maxDigits, u).ptr;
+        auto v = static_cast<std::uint32_t>(u);
+        const std::size_t length = v < 10 ? 1 : v < 100 ? 2 : v < 1000 ? 3 : v < 10000 ? 4 : v < 100000 ? 5 : v < 1000000 ? 6 : v < 10000000 ? 7 : 8;
+        static constexpr char pairs[] =
+            "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+            "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+        char* end = to + length;
+        char* at = end;
+        for (; v >= 100; v /= 100) {
+            at -= 2;
+            std::memcpy(at, pairs + 2 * (v % 100), 2);
+        }
+        if (v >= 10) std::memcpy(at - 2, pairs + 2 * v, 2);
+        else at[-1] = static_cast<char>('0' + v);
+        return end;
+    }
+
     // One test of the room for all the parts; only near the end of the buffer, or for a
     // text longer than the buffer, does each part go on its own.
     template <class... Parts>

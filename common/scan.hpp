@@ -142,7 +142,11 @@ inline std::size_t countTokens(std::string_view text, std::size_t limit) {
     std::uint64_t separatorBefore = 1;  // the byte before the stretch is a separator, or there is none
     for (std::size_t at = 0; at < n && count < limit; at += 64) {
         const std::uint64_t separators = separatorMask(p + at, p + n);
-        count += static_cast<std::size_t>(__builtin_popcountll(~separators & (separators << 1 | separatorBefore)));
+        // Counted one by one up to the limit (which is small where speed matters): this
+        // machine code has no population count in its base instruction set.
+        for (std::uint64_t starts = ~separators & (separators << 1 | separatorBefore); starts != 0 && count < limit;
+             starts &= starts - 1)
+            ++count;
         separatorBefore = separators >> 63;
     }
     return count < limit ? count : limit;
