@@ -7,8 +7,9 @@ namespace epd {
 
 namespace {
 
-// b follows a with exactly one blank between them.
+// b follows a with exactly one blank between them (two fields of a line that was split).
 bool blankBetween(std::string_view a, std::string_view b) {
+    if (a.empty() || b.empty()) return false;
     const char* after = a.data() + a.size();
     return after + 1 == b.data() && *after == ' ';
 }
