@@ -133,6 +133,15 @@ inline const char* tokenStart(const char* p, const char* end) {
     return p;
 }
 
+// The number of bits set (the base instruction set of this machine code has no
+// instruction for it).
+inline std::size_t bitCount(std::uint64_t x) {
+    x -= (x >> 1) & 0x5555555555555555ull;
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<std::size_t>((x * 0x0101010101010101ull) >> 56);
+}
+
 // How many tokens text has, counted up to limit: the tokens that begin in each 64 bytes
 // are counted at once, as the bytes that are no separator and follow one.
 inline std::size_t countTokens(std::string_view text, std::size_t limit) {
@@ -142,11 +151,7 @@ inline std::size_t countTokens(std::string_view text, std::size_t limit) {
     std::uint64_t separatorBefore = 1;  // the byte before the stretch is a separator, or there is none
     for (std::size_t at = 0; at < n && count < limit; at += 64) {
         const std::uint64_t separators = separatorMask(p + at, p + n);
-        // Counted one by one up to the limit (which is small where speed matters): this
-        // machine code has no population count in its base instruction set.
-        for (std::uint64_t starts = ~separators & (separators << 1 | separatorBefore); starts != 0 && count < limit;
-             starts &= starts - 1)
-            ++count;
+        count += bitCount(~separators & (separators << 1 | separatorBefore));
         separatorBefore = separators >> 63;
     }
     return count < limit ? count : limit;

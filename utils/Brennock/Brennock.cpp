@@ -1,6 +1,7 @@
 // Brennock: sets the castling availability of every record to the rights that
 // the placement allows (king and rook on their home squares), and lists the
 // records whose castling field changed.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,20 +24,23 @@ constexpr std::string_view usage[] = {
 const FailureSet readingFailures{.missingToken = NoToken::Plain, .fileNotFound = NotFound::Short};
 const FailureSet closingFailures{.missingToken = NoToken::LineFeed};
 
-constexpr std::string_view rightsOrder = "KQkq";
-
 // "-", or a non-empty selection of K, Q, k, q in that order.
 bool isStandardForm(std::string_view t3) {
     if (t3 == "-") return true;
     if (t3.empty()) return false;
-    std::size_t next = 0;
+    int last = 0;  // the place in K, Q, k, q of the letter before
     for (char c : t3) {
-        std::size_t at = rightsOrder.find(c, next);
-        if (at == std::string_view::npos) return false;
-        next = at + 1;
+        const int place = c == 'K' ? 1 : c == 'Q' ? 2 : c == 'k' ? 3 : c == 'q' ? 4 : 0;
+        if (place <= last) return false;
+        last = place;
     }
     return true;
 }
+
+// The squares the rights depend on, the kings' and the rooks' home squares: cells
+// [5][8], [1][8], [8][8] of Black and [5][1], [1][1], [8][1] of White.
+constexpr std::array<std::uint8_t, 6> homeSquares = {
+    squareIndex(5, 8), squareIndex(1, 8), squareIndex(8, 8), squareIndex(5, 1), squareIndex(1, 1), squareIndex(8, 1)};
 
 void brennock(Run& run) {
     run.requireArgCount({1}, usage);
@@ -56,7 +60,7 @@ void brennock(Run& run) {
         manifest.create();
 
         PositionFields record;
-        squareArray A{};
+        std::array<std::int32_t, homeSquares.size()> cell{};
         std::string T3, key, TN, R;
 
         while (auto raw = run.readLine(in)) {
@@ -72,13 +76,13 @@ void brennock(Run& run) {
                 ++numout;
                 continue;
             }
-            // Six cells of the grid decide, read straight from the square array.
-            fillSquareArray(A, record.T1);
-            const bool blackKing = boardCell(A, 5, 8) == 'k', whiteKing = boardCell(A, 5, 1) == 'K';
-            const bool type1 = blackKing && boardCell(A, 1, 8) == 'r';
-            const bool type2 = blackKing && boardCell(A, 8, 8) == 'r';
-            const bool type3 = whiteKing && boardCell(A, 1, 1) == 'R';
-            const bool type4 = whiteKing && boardCell(A, 8, 1) == 'R';
+            // Six cells of the grid decide, read straight from the placement.
+            readSquares(record.T1, homeSquares, cell);
+            const bool blackKing = cell[0] == 'k', whiteKing = cell[3] == 'K';
+            const bool type1 = blackKing && cell[1] == 'r';
+            const bool type2 = blackKing && cell[2] == 'r';
+            const bool type3 = whiteKing && cell[4] == 'R';
+            const bool type4 = whiteKing && cell[5] == 'R';
 
             bool change = false;
             if (isStandardForm(record.T3)) {
