@@ -1,9 +1,14 @@
 #include "board.hpp"
 
+#include <cstring>
+
+#include "scan.hpp"
+
 namespace epd {
 
 namespace {
 
+#if !defined(__SSE2__)
 // Per byte of a placement: how many squares it moves on (a digit its value, "/" none,
 // anything else one) and what it stores on the square it stands on (0 for a digit or "/").
 // Table-driven so that the loop has no branch on the kind of byte.
@@ -25,18 +30,82 @@ constexpr PlacementStep placementStep = [] {
     t.stored['/'] = 0;
     return t;
 }();
+#endif
+
+#if defined(__SSE2__)
+// The placement read sixteen bytes at a time: the square of each byte at once (the sums
+// of the advances before it), and which bytes are stored on their square (the pieces).
+// A byte is read while its square is at most 63, and the squares only grow, so the
+// first piece past h1 ends the reading. The squares of a block fit in a byte: at most
+// 63 + 16 * 8. Calls onBlock(squares, pieces, first) for each block, squares holding the
+// squares of the bytes from t1[first] on and pieces a bit for each piece among them.
+template <class OnBlock>
+void placementBlocks(std::string_view t1, OnBlock onBlock) {
+    unsigned n = 0;  // the square of the next byte
+    scan::forEachBlock(t1, [&](__m128i v, __m128i valid, std::size_t first) {
+        const __m128i fromOne = _mm_sub_epi8(v, _mm_set1_epi8('1'));
+        const __m128i digit = _mm_and_si128(valid, _mm_cmpeq_epi8(_mm_min_epu8(fromOne, _mm_set1_epi8(7)), fromOne));
+        const __m128i piece = _mm_andnot_si128(_mm_or_si128(digit, _mm_cmpeq_epi8(v, _mm_set1_epi8('/'))), valid);
+        const __m128i advance = _mm_or_si128(_mm_and_si128(digit, _mm_add_epi8(fromOne, _mm_set1_epi8(1))),
+                                             _mm_and_si128(piece, _mm_set1_epi8(1)));
+        __m128i sums = advance;  // the advances up to and including each byte
+        sums = _mm_add_epi8(sums, _mm_slli_si128(sums, 1));
+        sums = _mm_add_epi8(sums, _mm_slli_si128(sums, 2));
+        sums = _mm_add_epi8(sums, _mm_slli_si128(sums, 4));
+        sums = _mm_add_epi8(sums, _mm_slli_si128(sums, 8));
+        const __m128i squares = _mm_add_epi8(_mm_sub_epi8(sums, advance), _mm_set1_epi8(static_cast<char>(n)));
+        if (!onBlock(squares, static_cast<unsigned>(_mm_movemask_epi8(piece)), first)) return false;
+        n += static_cast<unsigned>(_mm_extract_epi16(sums, 7)) >> 8;
+        return n <= 63;
+    });
+}
+#endif
 
 }  // namespace
 
 void fillSquareArray(squareArray& A, std::string_view t1) {
-    A.fill(0);
-    std::size_t n = 0;
+    std::memset(A.data(), 0, sizeof A);
+#if defined(__SSE2__)
+    placementBlocks(t1, [&](__m128i squares, unsigned pieces, std::size_t first) {
+        alignas(16) std::uint8_t square[16];
+        _mm_store_si128(reinterpret_cast<__m128i*>(square), squares);
+        for (; pieces != 0; pieces &= pieces - 1) {
+            const unsigned at = static_cast<unsigned>(__builtin_ctz(pieces));
+            if (square[at] > 63) return false;
+            A[square[at]] = static_cast<unsigned char>(t1[first + at]);
+        }
+        return true;
+    });
+#else
+    unsigned n = 0;  // the square of the next byte
     for (std::size_t i = 0; i < t1.size() && n <= 63; ++i) {
         unsigned char c = static_cast<unsigned char>(t1[i]);
-        // A digit or "/" adds 0 to a square it does not fill; a square is stored to once.
-        A[n] |= placementStep.stored[c];
+        // A digit or "/" stores 0 on the next square, which is 0 already and is either
+        // left so or stored to again; a stored piece is never stored over.
+        A[n] = placementStep.stored[c];
         n += placementStep.advance[c];
     }
+#endif
+}
+
+void readSquares(std::string_view t1, std::span<const std::uint8_t> squares, std::span<std::int32_t> entries) {
+    for (std::int32_t& entry : entries) entry = 0;
+#if defined(__SSE2__)
+    // A square holds at most one piece byte (each piece moves the square on by one), so
+    // each listed square is compared with the squares of a whole block at once.
+    placementBlocks(t1, [&](__m128i blockSquares, unsigned pieces, std::size_t first) {
+        for (std::size_t k = 0; k < squares.size(); ++k) {
+            const unsigned hit = pieces & static_cast<unsigned>(_mm_movemask_epi8(
+                                              _mm_cmpeq_epi8(blockSquares, _mm_set1_epi8(static_cast<char>(squares[k])))));
+            if (hit != 0) entries[k] = static_cast<unsigned char>(t1[first + static_cast<unsigned>(__builtin_ctz(hit))]);
+        }
+        return true;
+    });
+#else
+    squareArray A;
+    fillSquareArray(A, t1);
+    for (std::size_t k = 0; k < squares.size(); ++k) entries[k] = A[squares[k]];
+#endif
 }
 
 // Cell [i mod 8 + 1][8 - i div 8] gets entry i; filled file by file so that the

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace epd {
@@ -28,5 +29,15 @@ void fillSquareArray(squareArray& A, std::string_view t1);
 
 // A fresh grid holding the entries of A, border zero.
 boardGrid createArray(const squareArray& A);
+
+// The entries that fillSquareArray would give the squares listed (indexes 0 to 63), read
+// from the placement t1 without filling the whole array: for a program that looks at a
+// few squares only. entries[k] is the entry of squares[k].
+void readSquares(std::string_view t1, std::span<const std::uint8_t> squares, std::span<std::int32_t> entries);
+
+// Cell [f][r] of createArray(A), read from A without building the grid (f and r 0..9).
+constexpr std::int32_t boardCell(const squareArray& A, int f, int r) {
+    return f >= 1 && f <= 8 && r >= 1 && r <= 8 ? A[static_cast<std::size_t>(squareIndex(f, r))] : 0;
+}
 
 }  // namespace epd

@@ -4,26 +4,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "scan.hpp"
+
 namespace epd {
 
 namespace {
 
-// The end of the token that starts at i. Every separator is a byte of code 32 or below,
-// so eight bytes at a time are passed over while none of them is that low; splitting
-// is on the path of nearly every record.
 std::size_t tokenEnd(std::string_view line, std::size_t i) {
-    const std::size_t n = line.size();
-    constexpr std::uint64_t ones = 0x0101010101010101ULL;
-    constexpr std::uint64_t highs = 0x8080808080808080ULL;
-    while (i + 8 <= n) {
-        std::uint64_t word;
-        std::memcpy(&word, line.data() + i, 8);
-        // A high bit for each byte below 33 (bytes of 128 and above never count).
-        if (((word - ones * 33) & ~word & highs) != 0) break;
-        i += 8;
-    }
-    while (i < n && !isTokenSeparator(byteAt(line, i))) ++i;
-    return i;
+    return static_cast<std::size_t>(scan::tokenEnd(line.data() + i, line.data() + line.size()) - line.data());
 }
 
 // The first byte below 33 at or after i, or the end of the line; the lowest flagged byte
@@ -46,15 +34,9 @@ std::size_t nextLowByte(std::string_view line, std::size_t i) {
 
 void splitTokens(std::string_view line, std::vector<std::string_view>& tokens, std::size_t limit) {
     tokens.clear();
-    std::size_t i = 0;
-    const std::size_t n = line.size();
-    while (i < n && tokens.size() < limit) {
-        while (i < n && isTokenSeparator(byteAt(line, i))) ++i;
-        if (i == n) break;
-        std::size_t start = i;
-        i = tokenEnd(line, i);
-        tokens.push_back(line.substr(start, i - start));
-    }
+    scan::Tokens all(line);
+    std::string_view token;
+    while (tokens.size() < limit && all.next(token)) tokens.push_back(token);
 }
 
 void splitTokens(std::string_view line, std::vector<std::string_view>& tokens) {
@@ -67,18 +49,6 @@ std::string_view firstToken(std::string_view line) {
     return line.substr(i, tokenEnd(line, i) - i);
 }
 
-std::size_t countTokens(std::string_view line, std::size_t limit) {
-    std::size_t count = 0;
-    std::size_t i = 0;
-    const std::size_t n = line.size();
-    while (count < limit) {
-        while (i < n && isTokenSeparator(byteAt(line, i))) ++i;
-        if (i == n) break;
-        i = tokenEnd(line, i);
-        ++count;
-    }
-    return count;
-}
 
 bool TokenCursor::hasMore() const {
     for (char c : rest_)
@@ -128,15 +98,9 @@ void EpdRecord::split(std::string_view text) {
 }
 
 bool splitPositionFields(std::string_view line, std::string_view (&fields)[4]) {
-    TokenCursor cursor(line);
-    for (std::string_view& field : fields) {
-        if (!cursor.hasMore()) {
-            for (std::string_view& f : fields) f = {};
-            return false;
-        }
-        field = cursor.next();
-    }
-    return true;
+    if (scan::fourTokens(line, fields)) return true;
+    for (std::string_view& f : fields) f = {};
+    return false;
 }
 
 void appendPositionKey(std::string& out, std::string_view t1, std::string_view t2, std::string_view t3,

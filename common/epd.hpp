@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "failure.hpp"
+#include "scan.hpp"
 #include "text.hpp"
 
 namespace epd {
@@ -21,7 +22,7 @@ void splitTokens(std::string_view line, std::vector<std::string_view>& tokens, s
 // and the number of its tokens up to `limit`: what a program needs that reads only the
 // placement and tests the token count, without splitting the line.
 std::string_view firstToken(std::string_view line);
-std::size_t countTokens(std::string_view line, std::size_t limit);
+inline std::size_t countTokens(std::string_view line, std::size_t limit) { return scan::countTokens(line, limit); }
 
 // The part of a line after one of its tokens (a view into it, as firstToken gives even
 // for a line without tokens).

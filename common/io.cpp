@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "failure.hpp"
+#include "scan.hpp"
 #include "text.hpp"
 
 namespace epd {
@@ -20,7 +21,6 @@ namespace epd {
 namespace {
 constexpr std::size_t readChunk = 1 << 20;
 constexpr std::size_t writeBufferSize = 1 << 18;
-constexpr std::size_t notSearched = static_cast<std::size_t>(-1);
 }  // namespace
 
 LineReader::LineReader(std::string name, Passes passes) : name_(std::move(name)), passes_(passes) {}
@@ -68,12 +68,12 @@ void LineReader::open() {
     std::setvbuf(file_, nullptr, _IONBF, 0);
     buffer_.resize(readChunk);
     begin_ = end_ = 0;
-    nextLf_ = nextCr_ = notSearched;
     atEof_ = false;
     skipLineFeed_ = false;
 }
 
 void LineReader::close() {
+    moving();
     if (file_) std::fclose(file_);
     file_ = nullptr;
     std::vector<char>().swap(buffer_);
@@ -82,7 +82,7 @@ void LineReader::close() {
 // Moves the unread data to the front, grows the buffer for a long line, reads more.
 bool LineReader::fill() {
     if (atEof_ || !file_) return false;
-    nextLf_ = nextCr_ = notSearched;  // the data moves: the positions no longer hold
+    moving();
     if (begin_ > 0) {
         std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
         end_ -= begin_;
@@ -99,7 +99,9 @@ bool LineReader::fill() {
     return true;
 }
 
-std::optional<std::string_view> LineReader::next() {
+// The next line when the reader has to read on to find its end (or to find that there
+// is none), and every call on a closed reader.
+std::optional<std::string_view> LineReader::nextAfterReading() {
     if (!file_) fail(Failure::EndOfInput);
     if (skipLineFeed_) {
         if (begin_ == end_) fill();
@@ -109,19 +111,11 @@ std::optional<std::string_view> LineReader::next() {
     std::size_t scanned = 0;  // bytes after begin_ known to hold no line ending
     for (;;) {
         const char* data = buffer_.data();
-        auto search = [&](std::size_t& cached, char c) {
-            if (cached < begin_ + scanned || cached > end_) {
-                const void* hit = std::memchr(data + begin_ + scanned, c, end_ - begin_ - scanned);
-                cached = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - data) : end_;
-            }
-        };
-        search(nextLf_, '\n');
-        search(nextCr_, '\r');
-        std::size_t stop = std::min(nextLf_, nextCr_);
-        if (stop < end_) {
-            std::string_view line(data + begin_, stop - begin_);
-            skipLineFeed_ = data[stop] == '\r';
-            begin_ = stop + 1;
+        const char* stop = scan::lineEnd(data + begin_ + scanned, data + end_);
+        if (stop != data + end_) {
+            std::string_view line(data + begin_, static_cast<std::size_t>(stop - (data + begin_)));
+            skipLineFeed_ = *stop == '\r';
+            begin_ = static_cast<std::size_t>(stop - data) + 1;
             return line;
         }
         scanned = end_ - begin_;
@@ -149,11 +143,12 @@ void LineWriter::create() {
 }
 
 // Digits formatted in place: numbers are written per line in the hot loops.
-void LineWriter::number(std::int64_t n) {
-    char digits[24];
-    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
-    (void)ec;
-    put(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+void LineWriter::number(std::int64_t n) { put(n); }
+
+void LineWriter::makeRoom(std::size_t n) {
+    if (!file_ || failed_) writeFailed();
+    if (!writeOut()) writeFailed();
+    if (n > buffer_.size()) buffer_.resize(n);
 }
 
 void LineWriter::spill(std::string_view s) {

@@ -2,12 +2,18 @@
 // written ends with CR LF. Write failures (a full disk) stop the run with status 1.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
+
+#include "scan.hpp"
 
 namespace epd {
 
@@ -31,10 +37,37 @@ public:
     void close();
 
     // The next line without its ending, valid until the next call; nullopt after the last line.
-    std::optional<std::string_view> next();
+    std::optional<std::string_view> next() {
+        // Inline for the common case: the line ends within the bytes already read.
+        if (file_ && begin_ < end_) {
+            const char* data = buffer_.data();
+            std::size_t from = begin_;
+            if (skipLineFeed_ && data[from] == '\n') ++from;
+            const char* stop = scan::lineEnd(data + from, data + end_);
+            if (stop != data + end_) {
+                skipLineFeed_ = *stop == '\r';
+                begin_ = static_cast<std::size_t>(stop - data) + 1;
+                return std::string_view(data + from, static_cast<std::size_t>(stop - (data + from)));
+            }
+        }
+        return nextAfterReading();
+    }
+
+    // Whether text lies in the bytes the reader holds. A line it returned stays there, in
+    // place, until the reader moves or drops its bytes, which it does only to read more
+    // (past the end of what it holds) or when it closes; beforeMove runs just before that.
+    bool holds(std::string_view text) const {
+        return !text.empty() && !buffer_.empty() && std::less_equal<>()(buffer_.data(), text.data()) &&
+               std::less_equal<>()(text.data() + text.size(), buffer_.data() + end_);
+    }
+    void beforeMove(std::function<void()> hook) { beforeMove_ = std::move(hook); }
 
 private:
+    std::optional<std::string_view> nextAfterReading();
     bool fill();
+    void moving() {
+        if (beforeMove_) beforeMove_();
+    }
 
     std::string name_;
     Passes passes_;
@@ -44,10 +77,7 @@ private:
     std::size_t end_ = 0;     // end of the data read from the file
     bool atEof_ = false;
     bool skipLineFeed_ = false;  // the last line ended at a CR: a following LF belongs to it
-    // Where the next LF and CR after begin_ stand (end_ when none is in the buffer), so
-    // that each byte is searched once also in files that use only one of the two.
-    std::size_t nextLf_ = static_cast<std::size_t>(-1);
-    std::size_t nextCr_ = static_cast<std::size_t>(-1);
+    std::function<void()> beforeMove_;
 };
 
 class LineWriter {
@@ -63,18 +93,27 @@ public:
     // Creates the file, emptied if it exists; failure to do so is a file-not-found failure.
     void create();
 
-    // A text without an ending; the parts are written one after another.
+    // A text without an ending; the parts are written one after another. A part is a
+    // text, a single char, or a whole number (written in decimal digits).
     template <class... Parts>
     void text(const Parts&... parts) {
-        (put(std::string_view(parts)), ...);
+        put(parts...);
     }
     // The parts, then CR LF.
     template <class... Parts>
     void line(const Parts&... parts) {
-        (put(std::string_view(parts)), ...);
-        put("\r\n");
+        put(parts..., crlf);
     }
     void number(std::int64_t n);
+
+    // Room for n bytes straight in the buffer (what is buffered is written out first when
+    // there is less): write at most n bytes from the pointer returned, then commit the end
+    // of what was written. Nothing else may be written in between.
+    char* reserve(std::size_t n) {
+        if (n > buffer_.size() - used_) makeRoom(n);
+        return buffer_.data() + used_;
+    }
+    void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
 
     // Writes out what is buffered; on failure reports on standard error and stops with 1.
     void flush();
@@ -84,15 +123,91 @@ public:
     bool flushQuietly();
 
 private:
-    void put(std::string_view s) {
-        if (s.size() > buffer_.size() - used_) {
-            spill(s);
-            return;
+    static constexpr std::string_view crlf = "\r\n";
+    static constexpr std::size_t maxDigits = 20;  // a 64-bit number with its sign
+
+    template <class T>
+    static constexpr bool isNumber = std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
+                                     !std::is_same_v<T, signed char> && !std::is_same_v<T, unsigned char>;
+
+    // The most bytes a part can take.
+    template <class T>
+    static std::size_t bound(const T& part) {
+        if constexpr (std::is_same_v<T, char>) return 1;
+        else if constexpr (isNumber<T>) return maxDigits;
+        else return std::string_view(part).size();
+    }
+    template <class T>
+    static char* append(char* to, const T& part) {
+        if constexpr (std::is_same_v<T, char>) {
+            *to = part;
+            return to + 1;
+        } else if constexpr (isNumber<T>) {
+            return decimalDigits(to, part);
+        } else {
+            std::string_view s(part);
+            if (!s.empty()) std::memcpy(to, s.data(), s.size());
+            return to + s.size();
         }
-        s.copy(buffer_.data() + used_, s.size());
-        used_ += s.size();
+    }
+    // The decimal digits of n at to, a "-" first when it is negative; returns the end.
+    // Numbers below 10^8 (line numbers, counts, ids) are formatted in 32 bits.
+    template <class T>
+    static char* decimalDigits(char* to, T n) {
+        using U = std::make_unsigned_t<T>;
+        U u = static_cast<U>(n);
+        if constexpr (std::is_signed_v<T>) {
+            if (n < 0) {
+                *to++ = '-';
+                u = static_cast<U>(U{0} - u);
+            }
+        }
+        if (u >= 100000000u) return std::to_chars(to, to + maxDigits, u).ptr;
+        auto v = static_cast<std::uint32_t>(u);
+        const std::size_t length = v < 10 ? 1 : v < 100 ? 2 : v < 1000 ? 3 : v < 10000 ? 4 : v < 100000 ? 5 : v < 1000000 ? 6 : v < 10000000 ? 7 : 8;
+        static constexpr char pairs[] =
+            "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+            "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+        char* end = to + length;
+        char* at = end;
+        for (; v >= 100; v /= 100) {
+            at -= 2;
+            std::memcpy(at, pairs + 2 * (v % 100), 2);
+        }
+        if (v >= 10) std::memcpy(at - 2, pairs + 2 * v, 2);
+        else at[-1] = static_cast<char>('0' + v);
+        return end;
+    }
+
+    // One test of the room for all the parts; only near the end of the buffer, or for a
+    // text longer than the buffer, does each part go on its own.
+    template <class... Parts>
+    void put(const Parts&... parts) {
+        if ((bound(parts) + ... + std::size_t{0}) <= buffer_.size() - used_) {
+            char* to = buffer_.data() + used_;
+            ((to = append(to, parts)), ...);
+            used_ = static_cast<std::size_t>(to - buffer_.data());
+        } else {
+            (putAlone(parts), ...);
+        }
+    }
+    template <class T>
+    void putAlone(const T& part) {
+        if constexpr (std::is_same_v<T, char> || isNumber<T>) {
+            char* to = reserve(maxDigits);
+            commit(append(to, part));
+        } else {
+            std::string_view s(part);
+            if (s.size() > buffer_.size() - used_) {
+                spill(s);
+                return;
+            }
+            s.copy(buffer_.data() + used_, s.size());
+            used_ += s.size();
+        }
     }
     void spill(std::string_view s);
+    void makeRoom(std::size_t n);
     bool writeOut();
     [[noreturn]] void writeFailed();
 

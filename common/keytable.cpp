@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "failure.hpp"
+#include "parallelsort.hpp"
 
 namespace epd {
 
@@ -45,9 +46,11 @@ std::uint64_t sortedKeyTable::hash(std::string_view key) {
     return mix(h);
 }
 
-std::optional<sortedKeyTable::Entry> sortedKeyTable::find(std::string_view key) const {
+std::optional<sortedKeyTable::Entry> sortedKeyTable::find(std::string_view key) const { return find(key, hash(key)); }
+
+std::optional<sortedKeyTable::Entry> sortedKeyTable::find(std::string_view key, std::uint64_t keyHash) const {
     if (slots_.empty()) return std::nullopt;
-    std::uint32_t h = static_cast<std::uint32_t>(hash(key));
+    std::uint32_t h = static_cast<std::uint32_t>(keyHash);
     std::size_t mask = slots_.size() - 1;
     for (std::size_t i = h & mask;; i = (i + 1) & mask) {
         std::uint64_t slot = slots_[i];
@@ -59,12 +62,14 @@ std::optional<sortedKeyTable::Entry> sortedKeyTable::find(std::string_view key) 
     }
 }
 
-sortedKeyTable::Entry sortedKeyTable::insert(std::string_view key) {
+sortedKeyTable::Entry sortedKeyTable::insert(std::string_view key) { return insert(key, hash(key)); }
+
+sortedKeyTable::Entry sortedKeyTable::insert(std::string_view key, std::uint64_t keyHash) {
     if (size() >= capacity_) fail(Failure::ArrayIndex);
     if (length_.size() >= 0xFFFFFFFEu) throw std::length_error("too many keys");
     if ((length_.size() + 1) * 5 > slots_.size() * 3) grow();
     Entry entry = static_cast<Entry>(length_.size());
-    std::uint32_t h = static_cast<std::uint32_t>(hash(key));
+    std::uint32_t h = static_cast<std::uint32_t>(keyHash);
     std::size_t mask = slots_.size() - 1;
     std::size_t i = h & mask;
     while (slots_[i] != 0) i = (i + 1) & mask;
@@ -75,7 +80,7 @@ sortedKeyTable::Entry sortedKeyTable::insert(std::string_view key) {
 }
 
 void sortedKeyTable::grow() {
-    std::vector<std::uint64_t> old = std::move(slots_);
+    HugeVector<std::uint64_t> old = std::move(slots_);
     slots_.assign(old.empty() ? firstSlots : old.size() * 2, 0);
     std::size_t mask = slots_.size() - 1;
     for (std::uint64_t slot : old) {
@@ -97,6 +102,13 @@ std::vector<sortedKeyTable::Entry> sortedKeyTable::ascending() const {
     std::vector<Entry> order(length_.size());
     std::iota(order.begin(), order.end(), Entry{0});
     indexSortByText(order, Direction::Ascending, [this](Entry e) { return key(e); });
+    return order;
+}
+
+std::vector<sortedKeyTable::Entry> sortedKeyTable::ascending(unsigned threads) const {
+    std::vector<Entry> order(length_.size());
+    std::iota(order.begin(), order.end(), Entry{0});
+    indexSortByTextParallel(order, Direction::Ascending, [this](Entry e) { return key(e); }, threads);
     return order;
 }
 

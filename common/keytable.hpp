@@ -2,6 +2,7 @@
 // key seen before from a new one, and the stable index sort by text keys.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "hugepages.hpp"
 #include "indexsort.hpp"
 #include "textstore.hpp"
 
@@ -46,6 +48,16 @@ public:
     // and stays as it was.
     Entry insert(std::string_view key);
 
+    // For a program that reads ahead: the hash of a key, which find and insert then take
+    // instead of computing it again, and a hint to fetch the part of the table that a
+    // find of that hash reads first, so that the fetch runs while other work is done.
+    static std::uint64_t hashOf(std::string_view key) { return hash(key); }
+    void prefetch(std::uint64_t keyHash) const {
+        if (!slots_.empty()) __builtin_prefetch(&slots_[static_cast<std::uint32_t>(keyHash) & (slots_.size() - 1)]);
+    }
+    std::optional<Entry> find(std::string_view key, std::uint64_t keyHash) const;
+    Entry insert(std::string_view key, std::uint64_t keyHash);
+
     // Back to the empty table of the same capacity.
     void clear();
 
@@ -55,6 +67,8 @@ public:
 
     // Every entry, in ascending order of its key by compareStrings.
     std::vector<Entry> ascending() const;
+    // The same, ordered on up to `threads` threads.
+    std::vector<Entry> ascending(unsigned threads) const;
 
 private:
     static std::uint64_t hash(std::string_view key);
@@ -62,11 +76,11 @@ private:
 
     std::int64_t capacity_;
     TextStore store_;
-    std::vector<TextStore::Ref> start_;
-    std::vector<std::uint32_t> length_;
+    HugeVector<TextStore::Ref> start_;
+    HugeVector<std::uint32_t> length_;
     // Open addressing with linear probing; a slot holds the key's 32-bit hash above the
     // entry number + 1, 0 marking a free slot. Sized to the keys stored, not to capacity.
-    std::vector<std::uint64_t> slots_;
+    HugeVector<std::uint64_t> slots_;
 };
 
 // Ranks the ids in s by the text keyOf(id) gives, by compareStrings, ascending or
@@ -90,7 +104,17 @@ struct TextSlice {
     std::uint32_t present;
 };
 
+// The eight bytes at p as a big-endian number: the first byte the highest.
+inline std::uint64_t bigEndian64(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+    return word;
+}
+
 inline TextSlice sliceAt(std::string_view key, std::size_t depth, std::uint32_t id) {
+    if (depth + sliceBytes <= key.size())
+        return {bigEndian64(key.data() + depth), bigEndian64(key.data() + depth + 8), id, sliceBytes};
     unsigned char raw[sliceBytes] = {};
     std::uint32_t present = 0;
     if (depth < key.size()) {
@@ -137,39 +161,47 @@ void sortSmall(std::vector<TextSlice>& slices, std::size_t begin, std::size_t en
 
 }  // namespace detail
 
+namespace detail {
+
+// Orders slices[begin, end), each sliced at depth 0, by the whole keys of their ids.
 template <class KeyOf>
-void indexSortByText(std::vector<std::uint32_t>& s, Direction direction, KeyOf keyOf) {
-    using detail::TextSlice;
-    std::vector<TextSlice> slices(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) slices[i] = detail::sliceAt(keyOf(s[i]), 0, s[i]);
+void sortRange(std::vector<TextSlice>& slices, std::size_t begin, std::size_t end, Direction direction,
+               KeyOf& keyOf) {
     // Ranges of ids whose keys agree up to depth, each still to be ordered from there on.
     struct Range {
         std::size_t begin, end, depth;
     };
-    std::vector<Range> pending{{0, slices.size(), 0}};
+    std::vector<Range> pending{{begin, end, 0}};
     while (!pending.empty()) {
         Range r = pending.back();
         pending.pop_back();
-        if (r.end - r.begin <= detail::smallRange) {
+        if (r.end - r.begin <= smallRange) {
             // A few keys: compare them whole from the depth on.
-            detail::sortSmall(slices, r.begin, r.end, r.depth, direction, keyOf);
+            sortSmall(slices, r.begin, r.end, r.depth, direction, keyOf);
             continue;
         }
         if (r.depth > 0)
-            for (std::size_t i = r.begin; i < r.end; ++i)
-                slices[i] = detail::sliceAt(keyOf(slices[i].id), r.depth, slices[i].id);
-        detail::sortSlices(slices, r.begin, r.end, direction);
+            for (std::size_t i = r.begin; i < r.end; ++i) slices[i] = sliceAt(keyOf(slices[i].id), r.depth, slices[i].id);
+        sortSlices(slices, r.begin, r.end, direction);
         // Runs that agree in the whole slice and go on are ordered by the next slice;
         // a run whose keys end inside the slice holds equal keys, already in id order.
         std::size_t run = r.begin;
         for (std::size_t i = r.begin + 1; i <= r.end; ++i) {
-            if (i == r.end || !detail::sameSlice(slices[i], slices[run])) {
-                if (i - run > 1 && slices[run].present == detail::sliceBytes)
-                    pending.push_back({run, i, r.depth + detail::sliceBytes});
+            if (i == r.end || !sameSlice(slices[i], slices[run])) {
+                if (i - run > 1 && slices[run].present == sliceBytes) pending.push_back({run, i, r.depth + sliceBytes});
                 run = i;
             }
         }
     }
+}
+
+}  // namespace detail
+
+template <class KeyOf>
+void indexSortByText(std::vector<std::uint32_t>& s, Direction direction, KeyOf keyOf) {
+    std::vector<detail::TextSlice> slices(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) slices[i] = detail::sliceAt(keyOf(s[i]), 0, s[i]);
+    detail::sortRange(slices, 0, slices.size(), direction, keyOf);
     for (std::size_t i = 0; i < s.size(); ++i) s[i] = slices[i].id;
 }
 

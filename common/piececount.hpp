@@ -25,8 +25,13 @@ inline constexpr std::array<std::uint8_t, 256> piecePlaces = [] {
 using PieceCounts = std::array<std::int64_t, pieceKinds + 1>;
 
 // Adds the letters of the placement t1 to n.
-inline void countPieces(std::string_view t1, PieceCounts& n) {
-    for (unsigned char ch : t1) ++n[piecePlaces[ch]];
-}
+void countPieces(std::string_view t1, PieceCounts& n);
+
+// All twelve piece letters, kings included, White's then Black's: the order of LetterCounts.
+inline constexpr std::string_view pieceLetters = "PNBRQKpnbrqk";
+using LetterCounts = std::array<std::int32_t, 12>;
+
+// How often each piece letter occurs in the placement t1; every other byte is passed over.
+LetterCounts countLetters(std::string_view t1);
 
 }  // namespace epd

@@ -32,7 +32,13 @@ void Run::requireName(std::string_view argument, std::string_view fixedName, std
 
 LineWriter& Run::output(std::string name) { return outputs_.emplace_back(std::move(name)); }
 
-LineReader& Run::input(std::string name, Passes passes) { return inputs_.emplace_back(std::move(name), passes); }
+LineReader& Run::input(std::string name, Passes passes) {
+    LineReader& in = inputs_.emplace_back(std::move(name), passes);
+    in.beforeMove([current = current_.get(), reader = &in] {
+        if (current->heldBy == reader) current->keep();
+    });
+    return in;
+}
 
 namespace {
 
@@ -90,7 +96,7 @@ void Run::reportError(const ErrorReport& how, std::string_view text, bool tagged
         message(text);
     }
     if (how.lineNumber) message("line number " + decimal(inputLineCounter));
-    if (how.currentLine) message(currentLine_);
+    if (how.currentLine) message(currentLine());
     stop(1);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -85,10 +86,29 @@ public:
 
     // Keeps the line as the current line (shown by reportError) and returns that copy.
     std::string_view setCurrentLine(std::string_view line) {
-        currentLine_.assign(line);
-        return currentLine_;
+        current_->text.assign(line);
+        current_->heldBy = nullptr;
+        return current_->text;
     }
-    const std::string& currentLine() const { return currentLine_; }
+    // The same without a copy where the line lies in the buffer of one of this run's
+    // inputs (a line just read, or part of it): the line is copied only if that input is
+    // about to move its bytes while it is still the current line. Returns the current
+    // line: line itself when it is held so (valid as long as the reader's lines are),
+    // else the copy setCurrentLine makes.
+    std::string_view holdCurrentLine(std::string_view line) {
+        for (const LineReader& in : inputs_) {
+            if (in.holds(line)) {
+                current_->held = line;
+                current_->heldBy = &in;
+                return line;
+            }
+        }
+        return setCurrentLine(line);
+    }
+    const std::string& currentLine() const {
+        current_->keep();
+        return current_->text;
+    }
 
     // Runs steps under a failure set; returns how the phase ended. Fatal failures stop the run.
     template <class Steps>
@@ -121,9 +141,23 @@ private:
     PhaseEnd react(const FailureSet& set, const FailureError& failure);
     [[noreturn]] void reportError(const ErrorReport& how, std::string_view text, bool tagged) const;
 
+    // The current line: its copy, or where it is held in an input's buffer. Kept apart
+    // from the run so that the inputs' hooks can reach it wherever the run is.
+    struct CurrentLine {
+        std::string text;
+        const LineReader* heldBy = nullptr;  // the input whose buffer holds the line, if any
+        std::string_view held;
+        void keep() {
+            if (heldBy) {
+                text.assign(held);
+                heldBy = nullptr;
+            }
+        }
+    };
+
     std::string program_;
     std::vector<std::string> args_;
-    std::string currentLine_;
+    std::unique_ptr<CurrentLine> current_ = std::make_unique<CurrentLine>();
     std::deque<LineWriter> outputs_;
     std::deque<LineReader> inputs_;
 };

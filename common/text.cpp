@@ -4,20 +4,6 @@
 
 namespace epd {
 
-std::string_view trim(std::string_view line) {
-    std::size_t b = 0;
-    std::size_t e = line.size();
-    while (b < e && byteAt(line, b) <= 32) ++b;
-    while (e > b && byteAt(line, e - 1) <= 32) --e;
-    return line.substr(b, e - b);
-}
-
-std::string_view stripBom(std::string_view line) {
-    if (line.size() > 2 && byteAt(line, 0) == 239 && byteAt(line, 1) == 187 && byteAt(line, 2) == 191)
-        return line.substr(3);
-    return line;
-}
-
 std::string toUpperAscii(std::string_view s) {
     std::string up(s);
     for (char& c : up)

@@ -68,6 +68,18 @@ std::vector<Case> ZoffelCases() {
         {.name = "usage_on_a_console_that_cannot_be_written", .program = "Zoffel", .status = 1,
          .absent = {"outZ.epd", "outZB.epd", "outZW.epd"}, .stderrHas = "cannot write standard output",
          .consoleFull = true},
+        // Placements of every length the reversal meets: a last rank of one byte at the very
+        // end of a line, a rank of nine letters, and a placement of 71 bytes.
+        {.name = "placements_short_wide_and_long", .program = "Zoffel", .args = {"p.epd"},
+         .inputs = {{"p.epd", lines({"k7/8/8/8/8/8/8/1 w - -", "rnbqkbnrr/8/8/8/8/8/8/K7 b - -",
+                                     "r1b1k1n1/1p1p1p1p/p1p1p1p1/1P1P1P1P/P1P1P1P1/1p1p1p1p/R1B1K1N1/1r1b1k1n w KQkq -"})}},
+         .console = summary("p.epd", 3, 3),
+         .outputs = {{"outZ.epd", lines({"1/8/8/8/8/8/8/K7 b - -", "k7/8/8/8/8/8/8/RNBQKBNRR w - -",
+                                         "1R1B1K1N/r1b1k1n1/1P1P1P1P/p1p1p1p1/1p1p1p1p/P1P1P1P1/1P1P1P1P/R1B1K1N1 b KQkq -"})},
+                     {"outZB.epd", lines({"1/8/8/8/8/8/8/K7 b - -", "rnbqkbnrr/8/8/8/8/8/8/K7 b - -",
+                                          "1R1B1K1N/r1b1k1n1/1P1P1P1P/p1p1p1p1/1p1p1p1p/P1P1P1P1/1P1P1P1P/R1B1K1N1 b KQkq -"})},
+                     {"outZW.epd", lines({"k7/8/8/8/8/8/8/1 w - -", "k7/8/8/8/8/8/8/RNBQKBNRR w - -",
+                                          "r1b1k1n1/1p1p1p1p/p1p1p1p1/1P1P1P1P/P1P1P1P1/1p1p1p1p/R1B1K1N1/1r1b1k1n w KQkq -"})}}},
         {.name = "castling_forms_and_target_ranks", .program = "Zoffel", .args = {"c.epd"},
          .inputs = {{"c.epd", lines({"8/8/8/8/8/8/8/8 w KQk c6", "8/8/8/8/8/8/8/8 b Qkq f3xyz",
                                      "8/8/8/8/8/8/8/8 w kq -", "8/8/8/8/8/8/8/8 w Kk -"})}},

@@ -31,3 +31,13 @@ TEST(IndexSort, EmptyAndPlacesBeyondN) {
     EXPECT_EQ(sorted(std::vector<int>{}, Direction::Ascending, 3), (V{0, 1, 2}));
     EXPECT_EQ(sorted(std::vector<int>{9, 1}, Direction::Ascending, 4), (V{1, 0, 2, 3}));
 }
+
+TEST(IndexSortByCount, SameOrderAsIndexSort) {
+    std::vector<int> counts;
+    for (int i = 0; i < 5000; ++i) counts.push_back((i * 7919) % 13 == 0 ? 40 : (i * 31) % 9);
+    for (Direction d : {Direction::Ascending, Direction::Descending}) {
+        auto s = makeIndexArray(counts.size() + 2);
+        indexSortByCount(s, counts.size(), d, 40, [&](std::size_t k) { return counts[k]; });
+        EXPECT_EQ(s, sorted(counts, d, counts.size() + 2));
+    }
+}

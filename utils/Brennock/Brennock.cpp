@@ -1,12 +1,14 @@
 // Brennock: sets the castling availability of every record to the rights that
 // the placement allows (king and rook on their home squares), and lists the
 // records whose castling field changed.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "board.hpp"
 #include "epd.hpp"
+#include "fields.hpp"
 #include "run.hpp"
 
 using namespace epd;
@@ -22,20 +24,23 @@ constexpr std::string_view usage[] = {
 const FailureSet readingFailures{.missingToken = NoToken::Plain, .fileNotFound = NotFound::Short};
 const FailureSet closingFailures{.missingToken = NoToken::LineFeed};
 
-constexpr std::string_view rightsOrder = "KQkq";
-
 // "-", or a non-empty selection of K, Q, k, q in that order.
 bool isStandardForm(std::string_view t3) {
     if (t3 == "-") return true;
     if (t3.empty()) return false;
-    std::size_t next = 0;
+    int last = 0;  // the place in K, Q, k, q of the letter before
     for (char c : t3) {
-        std::size_t at = rightsOrder.find(c, next);
-        if (at == std::string_view::npos) return false;
-        next = at + 1;
+        const int place = c == 'K' ? 1 : c == 'Q' ? 2 : c == 'k' ? 3 : c == 'q' ? 4 : 0;
+        if (place <= last) return false;
+        last = place;
     }
     return true;
 }
+
+// The squares the rights depend on, the kings' and the rooks' home squares: cells
+// [5][8], [1][8], [8][8] of Black and [5][1], [1][1], [8][1] of White.
+constexpr std::array<std::uint8_t, 6> homeSquares = {
+    squareIndex(5, 8), squareIndex(1, 8), squareIndex(8, 8), squareIndex(5, 1), squareIndex(1, 1), squareIndex(8, 1)};
 
 void brennock(Run& run) {
     run.requireArgCount({1}, usage);
@@ -54,33 +59,32 @@ void brennock(Run& run) {
         outCP2.create();
         manifest.create();
 
-        EpdRecord record;
-        squareArray A{};
-        std::string T3, R;
+        PositionFields record;
+        std::array<std::int32_t, homeSquares.size()> cell{};
+        std::string T3, key, TN, R;
 
         while (auto raw = run.readLine(in)) {
-            std::string_view Lcurr = run.setCurrentLine(stripBom(trim(*raw)));
+            std::string_view Lcurr = run.holdCurrentLine(stripBom(trim(*raw)));
             if (Lcurr.empty()) {
                 outCP.line();
                 continue;
             }
-            record.split(Lcurr);
             ++numin;
-            if (!record.hasPositionFields()) {
+            if (!record.split(Lcurr)) {
                 // No fields to rebuild: the line is kept as it came.
                 outCP.line(Lcurr);
                 ++numout;
                 continue;
             }
-            fillSquareArray(A, record.T1);
-            const boardGrid B = createArray(A);
-            const bool type1 = B[5][8] == 'k' && B[1][8] == 'r';
-            const bool type2 = B[5][8] == 'k' && B[8][8] == 'r';
-            const bool type3 = B[5][1] == 'K' && B[1][1] == 'R';
-            const bool type4 = B[5][1] == 'K' && B[8][1] == 'R';
+            // Six cells of the grid decide, read straight from the placement.
+            readSquares(record.T1, homeSquares, cell);
+            const bool blackKing = cell[0] == 'k', whiteKing = cell[3] == 'K';
+            const bool type1 = blackKing && cell[1] == 'r';
+            const bool type2 = blackKing && cell[2] == 'r';
+            const bool type3 = whiteKing && cell[4] == 'R';
+            const bool type4 = whiteKing && cell[5] == 'R';
 
             bool change = false;
-            T3.assign(record.T3);
             if (isStandardForm(record.T3)) {
                 T3.clear();
                 if (type4) T3 += 'K';
@@ -91,21 +95,24 @@ void brennock(Run& run) {
                 change = T3 != record.T3;
             }
 
+            ++numout;
+            if (!change) {
+                // The rebuild of an unchanged record is the line itself when its tokens
+                // already stand with single blanks, as they nearly always do.
+                if (record.isRebuilt()) outCP.line(Lcurr);
+                else outCP.line(record.key(key), record.operations(TN));
+                continue;
+            }
             R.clear();
             appendPositionKey(R, record.T1, record.T2, T3, record.T4);
-            R += record.TN;
+            R += record.operations(TN);
             outCP.line(R);
-            ++numout;
-            if (change) {
-                manifest.text("Line ");
-                manifest.number(run.inputLineCounter);
-                manifest.line();
-                manifest.line(Lcurr);
-                manifest.line(R);
-                manifest.line();
-                outCP2.line(R);
-                ++numrestored;
-            }
+            manifest.line("Line ", run.inputLineCounter);
+            manifest.line(Lcurr);
+            manifest.line(R);
+            manifest.line();
+            outCP2.line(R);
+            ++numrestored;
         }
     });
 

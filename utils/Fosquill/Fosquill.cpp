@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "epd.hpp"
+#include "fields.hpp"
 #include "keytable.hpp"
 #include "run.hpp"
 
@@ -51,13 +52,12 @@ void fosquill(Run& run) {
     in.open();
 
     run.phase(failures, [&] {
-        std::string_view T[4];
-        std::string L;
+        PositionFields fields;
+        std::string scratch;
         while (auto raw = run.readLine(in)) {
-            std::string_view line = run.setCurrentLine(stripBom(*raw));
-            if (!splitPositionFields(line, T)) continue;
-            L.clear();
-            appendPositionKey(L, T[0], T[1], T[2], T[3]);
+            std::string_view line = run.holdCurrentLine(stripBom(*raw));
+            if (!fields.split(line)) continue;
+            const std::string_view L = fields.key(scratch);
             if (numLines == 0) {
                 table.insert(L);
                 outA.line(line);

@@ -1,12 +1,14 @@
 // Gastrovo: every record of an EPD file as a PGN game that starts from its position
 // and plays its principal variation, or else its best move; its "id" is the ID tag.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "epd.hpp"
 #include "run.hpp"
+#include "scan.hpp"
 
 using namespace epd;
 
@@ -26,22 +28,52 @@ constexpr std::string_view tagsBeforeRound =
 constexpr std::string_view tagsAfterRound =
     "\"]\r\n[White \"?\"]\r\n[Black \"?\"]\r\n[Result \"*\"]\r\n[SetUp \"1\"]\r\n[FEN \"";
 
-// The index of the first token equal to opcode, or the token count when none is.
-std::size_t findOpcode(const std::vector<std::string_view>& tokens, std::string_view opcode) {
-    std::size_t i = 0;
-    while (i < tokens.size() && tokens[i] != opcode) ++i;
-    return i;
-}
+// The operations a game is made of. Each is named by the first token of the line equal
+// to its opcode (the whole line is searched, the position fields included); a token may
+// be an operand of one operation and the opcode of another.
+struct Operations {
+    std::vector<std::string_view> moves;  // of "pv", each less a final ";", empty ones dropped
+    std::string_view bmMove;              // the token after the first "bm", less a final ";"
+    std::vector<std::string_view> id;     // the operand tokens of "id", as written
+    bool pv = false, hasBmMove = false;
 
-// The operand tokens after tokens[op]: up to and including the first that ends the
-// operation with ";", or to the end of the line.
-std::size_t operandEnd(const std::vector<std::string_view>& tokens, std::size_t op) {
-    std::size_t end = op + 1;
-    while (end < tokens.size()) {
-        if (tokens[end++].ends_with(';')) break;
+    void read(std::string_view line) {
+        moves.clear();
+        id.clear();
+        pv = hasBmMove = false;
+        // Where each opcode ends: the opcodes are the only tokens of two bytes looked at.
+        const char *pvEnd = nullptr, *bmEnd = nullptr, *idEnd = nullptr;
+        scan::tokensOfLength(line, 2, [&](std::string_view token) {
+            const char* after = token.data() + token.size();
+            if (!pvEnd && token == "pv") pvEnd = after;
+            else if (!bmEnd && token == "bm") bmEnd = after;
+            else if (!idEnd && token == "id") idEnd = after;
+            return !(pvEnd && bmEnd && idEnd);
+        });
+        const char* lineEnd = line.data() + line.size();
+        // The operands: the tokens after the opcode, up to and including the first that
+        // ends with ";", or to the end of the line.
+        auto operands = [&](const char* from, auto take) {
+            scan::Tokens tokens(std::string_view(from, static_cast<std::size_t>(lineEnd - from)));
+            for (std::string_view token; tokens.next(token);) {
+                const bool last = token.ends_with(';');
+                take(token, last);
+                if (last) break;
+            }
+        };
+        if (pvEnd) {
+            pv = true;
+            operands(pvEnd, [&](std::string_view token, bool last) {
+                if (last) token.remove_suffix(1);
+                if (!token.empty()) moves.push_back(token);
+            });
+        } else if (bmEnd) {
+            scan::Tokens tokens(std::string_view(bmEnd, static_cast<std::size_t>(lineEnd - bmEnd)));
+            if ((hasBmMove = tokens.next(bmMove)) && bmMove.ends_with(';')) bmMove.remove_suffix(1);
+        }
+        if (idEnd) operands(idEnd, [&](std::string_view token, bool) { id.push_back(token); });
     }
-    return end;
-}
+};
 
 void gastrovo(Run& run) {
     run.requireArgCount({1}, usage);
@@ -57,65 +89,51 @@ void gastrovo(Run& run) {
         out.create();
         in.open();
 
-        std::vector<std::string_view> tokens, moveList;
-        std::string idList, Gtokens;
+        Operations operations;
+        std::string Gtokens;
         while (auto raw = run.readLine(in)) {
             std::string_view Lcurr = trim(*raw);
             if (Lcurr.empty()) continue;
             Lcurr = stripBom(Lcurr);
-            splitTokens(Lcurr, tokens);
-            std::string_view T1, T2, T3, T4;
-            if (tokens.size() > 3) {
-                T1 = tokens[0];
-                T2 = tokens[1];
-                T3 = tokens[2];
-                T4 = tokens[3];
+            std::string_view T[4];
+            const bool fields = scan::fourTokens(Lcurr, T) != nullptr;
+            if (!fields) {
+                for (std::string_view& t : T) t = {};
+            } else {
                 ++rcounter;
             }
-            const bool flagColor = T2 == "b";
+            operations.read(Lcurr);
+            const bool flagColor = T[1] == "b";
 
-            moveList.clear();
-            const std::size_t pv = findOpcode(tokens, "pv");
-            if (pv < tokens.size()) {
-                const std::size_t end = operandEnd(tokens, pv);
-                for (std::size_t i = pv + 1; i < end; ++i) {
-                    std::string_view move = tokens[i];
-                    if (move.ends_with(';')) move.remove_suffix(1);
-                    if (!move.empty()) moveList.push_back(move);
-                }
+            std::span<const std::string_view> moveList(operations.moves);
+            if (!operations.pv && operations.hasBmMove) moveList = std::span(&operations.bmMove, 1);
+
+            out.text(tagsBeforeRound, rcounter, tagsAfterRound);
+            // Halfmove clock 0, move 1; without position fields only "0 1" is left. The
+            // text is trimmed, which matters only when the placement begins with a byte
+            // of code 32 or below that is no separator.
+            if (!fields) {
+                out.line("0 1\"]");
+            } else if (byteAt(T[0], 0) > 32) {
+                out.line(T[0], ' ', T[1], ' ', T[2], ' ', T[3], " 0 1\"]");
             } else {
-                const std::size_t bm = findOpcode(tokens, "bm");
-                if (bm + 1 < tokens.size()) {
-                    std::string_view move = tokens[bm + 1];
-                    if (move.ends_with(';')) move.remove_suffix(1);
-                    moveList.push_back(move);
-                }
+                Gtokens.clear();
+                appendPositionKey(Gtokens, T[0], T[1], T[2], T[3]);
+                Gtokens += " 0 1";
+                out.line(trim(Gtokens), "\"]");
             }
-
             // The tag holds the operand as written, quotes included, without the ";"
             // that ends the operation (when the operation has one).
-            idList.clear();
-            const std::size_t id = findOpcode(tokens, "id");
-            if (id < tokens.size()) {
-                const std::size_t end = operandEnd(tokens, id);
-                for (std::size_t i = id + 1; i < end; ++i) {
-                    if (i > id + 1) idList += ' ';
-                    idList += tokens[i];
+            if (!operations.id.empty()) {
+                out.text("[ID ");
+                for (std::size_t i = 0; i < operations.id.size(); ++i) {
+                    std::string_view token = operations.id[i];
+                    if (i + 1 == operations.id.size() && token.ends_with(';')) token.remove_suffix(1);
+                    if (i > 0) out.text(' ');
+                    out.text(token);
                 }
+                out.line("]");
             }
-            const bool hasId = id + 1 < tokens.size();
-            if (idList.ends_with(';')) idList.pop_back();
-
-            // Halfmove clock 0, move 1; without position fields only "0 1" is left.
-            Gtokens.clear();
-            appendPositionKey(Gtokens, T1, T2, T3, T4);
-            Gtokens += " 0 1";
-
-            out.text(tagsBeforeRound);
-            out.number(rcounter);
-            out.text(tagsAfterRound);
-            out.line(trim(Gtokens), "\"]");
-            if (hasId) out.line("[ID ", idList, "]");
             out.line();
 
             // Twelve plies to a movetext line; Black to move opens with "1..." and
@@ -132,11 +150,10 @@ void gastrovo(Run& run) {
                     }
                     moveNumber = 2;
                 } else if (plyCounter % 2 == 0) {
-                    out.number(moveNumber);
-                    out.text(". ");
+                    out.text(moveNumber, ". ");
                     ++moveNumber;
                 }
-                out.text(moveList[i], " ");
+                out.text(moveList[i], ' ');
                 ++plyCounter;
                 if (plyCounter % 12 == 0) out.line();
             }

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "epd.hpp"
+#include "fields.hpp"
 #include "numbers.hpp"
+#include "piececount.hpp"
 #include "run.hpp"
 
 using namespace epd;
@@ -23,12 +25,6 @@ constexpr std::string_view usage[] = {
 };
 
 const FailureSet failures{.missingToken = NoToken::Silent, .fileNotFound = NotFound::Long};
-
-constexpr std::array<bool, 256> isPieceLetter = [] {
-    std::array<bool, 256> letters{};
-    for (unsigned char ch : std::string_view("pbnrqkPBNRQK")) letters[ch] = true;
-    return letters;
-}();
 
 void hobrantel(Run& run) {
     run.requireArgCount({3}, usage);
@@ -59,24 +55,18 @@ void hobrantel(Run& run) {
             stop(1);
         }
 
-        std::vector<std::string_view> tokens;
+        PositionFields fields;
         while (auto raw = run.readLine(in)) {
-            std::int64_t countPieces = 0;
-            std::string_view line = run.setCurrentLine(stripBom(trim(*raw)));
+            std::string_view line = run.holdCurrentLine(stripBom(trim(*raw)));
             ++numRecords;
             if (line.empty()) continue;
-            splitTokens(line, tokens, 4);
-            if (tokens.size() < 4) continue;
-            for (unsigned char ch : tokens[0])
-                if (isPieceLetter[ch]) ++countPieces;
+            if (!fields.split(line)) continue;
+            std::int64_t countPieces = 0;
+            for (std::int32_t count : countLetters(fields.T1)) countPieces += count;
             if (iminimum <= countPieces && countPieces <= imaximum) {
                 outP.line(line);
                 manifest.line(line);
-                manifest.text("line = ");
-                manifest.number(run.inputLineCounter);
-                manifest.text("  pieces = ");
-                manifest.number(countPieces);
-                manifest.line("\n");
+                manifest.line("line = ", run.inputLineCounter, "  pieces = ", countPieces, "\n");
                 ++keepCount;
             } else {
                 excludeP.line(line);

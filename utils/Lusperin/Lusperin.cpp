@@ -50,7 +50,7 @@ void lusperin(Run& run) {
         const std::size_t S = static_cast<std::size_t>(imin_pos);
         const std::size_t E = static_cast<std::size_t>(imax_pos);
         while (auto raw = run.readLine(in)) {
-            std::string_view Lcurr = run.setCurrentLine(*raw);
+            std::string_view Lcurr = run.holdCurrentLine(*raw);
             if (Lcurr.empty()) {
                 outT.line();
                 excludeT.line();

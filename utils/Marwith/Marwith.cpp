@@ -1,5 +1,7 @@
 // Marwith: every distinct position once, the most frequent first, with its count
 // ("c0") in outL.epd and also the line numbers of its occurrences ("c1") in outL2.epd.
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
@@ -8,8 +10,10 @@
 #include <vector>
 
 #include "epd.hpp"
+#include "fields.hpp"
 #include "indexsort.hpp"
 #include "keytable.hpp"
+#include "parallelsort.hpp"
 #include "run.hpp"
 
 using namespace epd;
@@ -26,7 +30,8 @@ constexpr std::string_view usage[] = {
 // The same set in all three phases; a file that cannot be opened is left unhandled.
 const FailureSet failures{.missingToken = NoToken::LineFeed};
 
-constexpr std::uint32_t noOccurrence = std::numeric_limits<std::uint32_t>::max();
+constexpr std::size_t prefetchDistance = 8;
+constexpr std::size_t lookahead = 16;
 
 void marwith(Run& run) {
     run.requireArgCount({1}, usage);
@@ -57,32 +62,41 @@ void marwith(Run& run) {
     in.open();
     sortedKeyTable table(size);
 
-    // Per entry: its count and its line list. The line list is kept as a chain through
-    // one array of occurrences (the line number and the next occurrence of the same
-    // position), not as one growing text per entry.
+    // Per entry: its count. The line lists are kept as one array of occurrences in input
+    // order (the entry and the line number of each record), gathered by entry only when
+    // they are written, not as one growing text per entry.
     std::vector<std::int64_t> numPtokens;
-    std::vector<std::uint32_t> firstOccurrence, lastOccurrence;
+    std::vector<sortedKeyTable::Entry> occurrenceEntry;
     std::vector<std::int64_t> occurrenceLine;
-    std::vector<std::uint32_t> nextOccurrence;
-    auto addOccurrence = [&](sortedKeyTable::Entry entry) {
-        if (occurrenceLine.size() >= noOccurrence) throw std::length_error("too many records");
-        auto occurrence = static_cast<std::uint32_t>(occurrenceLine.size());
-        occurrenceLine.push_back(icounter);
-        nextOccurrence.push_back(noOccurrence);
-        if (entry == numPtokens.size()) {
-            numPtokens.push_back(1);
-            firstOccurrence.push_back(occurrence);
-            lastOccurrence.push_back(occurrence);
-        } else {
-            ++numPtokens[entry];
-            nextOccurrence[lastOccurrence[entry]] = occurrence;
-            lastOccurrence[entry] = occurrence;
-        }
+    auto addOccurrence = [&](sortedKeyTable::Entry entry, std::int64_t line) {
+        if (occurrenceLine.size() >= std::numeric_limits<std::uint32_t>::max()) throw std::length_error("too many records");
+        occurrenceEntry.push_back(entry);
+        occurrenceLine.push_back(line);
+        if (entry == numPtokens.size()) numPtokens.push_back(1);
+        else ++numPtokens[entry];
     };
 
     run.phase(failures, [&] {
-        std::string_view T[4];
-        std::string key;
+        PositionFields fields;
+        std::string scratch;
+        // The records of the last lines read, looked up a few lines late: the part of the
+        // table each one needs is fetched while the lines after it are read.
+        struct Pending {
+            std::string key;
+            std::uint64_t hash;
+            std::int64_t line;
+        };
+        std::array<Pending, lookahead> pending;
+        std::size_t first = 0, waiting = 0;
+        auto settle = [&](const Pending& p) {
+            auto found = table.find(p.key, p.hash);
+            addOccurrence(found ? *found : table.insert(p.key, p.hash), p.line);
+        };
+        auto settleFirst = [&] {
+            settle(pending[first]);
+            first = (first + 1) % lookahead;
+            --waiting;
+        };
         while (auto raw = run.readLine(in)) {
             ++icounter;
             std::string_view line = trim(*raw);
@@ -90,42 +104,77 @@ void marwith(Run& run) {
                 run.setCurrentLine(line);
                 continue;
             }
-            if (!splitPositionFields(stripBom(line), T)) {
+            if (!fields.split(stripBom(line))) {
                 run.setCurrentLine({});
                 continue;
             }
-            key.clear();
-            appendPositionKey(key, T[0], T[1], T[2], T[3]);
-            run.setCurrentLine(key);
+            const std::string_view key = run.holdCurrentLine(fields.key(scratch));
             ++rcounter;
-            if (auto found = table.find(key)) addOccurrence(*found);
-            else addOccurrence(table.insert(key));
+            const std::uint64_t hash = sortedKeyTable::hashOf(key);
+            if (table.size() + static_cast<std::int64_t>(waiting) + 1 >= table.capacity()) {
+                // Near a full table every record is settled in turn, so that the one that
+                // finds it full is reported with its own line.
+                while (waiting > 0) settleFirst();
+                settle({std::string(key), hash, icounter});
+                continue;
+            }
+            table.prefetch(hash);
+            Pending& next = pending[(first + waiting) % lookahead];
+            next.key.assign(key);
+            next.hash = hash;
+            next.line = icounter;
+            if (++waiting == lookahead) settleFirst();
         }
+        while (waiting > 0) settleFirst();
     });
 
     run.closingPhase(failures, [&] {
         // Entries in key order, then by count, most first; equal counts keep key order.
-        std::vector<sortedKeyTable::Entry> keyOrder = table.ascending();
+        std::vector<sortedKeyTable::Entry> keyOrder = table.ascending(workerThreads());
         if (keyOrder.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
             throw std::length_error("too many positions");
+        std::vector<std::int64_t> countOf(keyOrder.size());  // in key order, read twice by the sort
+        std::int64_t maxCount = 0;
+        for (std::size_t place = 0; place < keyOrder.size(); ++place) {
+            countOf[place] = numPtokens[keyOrder[place]];
+            maxCount = std::max(maxCount, countOf[place]);
+        }
         std::vector<std::int32_t> s = makeIndexArray(keyOrder.size());
-        indexSort(s, keyOrder.size(), Direction::Descending, [&](std::int32_t a, std::int32_t b) {
-            return compareNumbers(numPtokens[keyOrder[a]], numPtokens[keyOrder[b]]);
-        });
-        for (std::int32_t place : s) {
-            sortedKeyTable::Entry entry = keyOrder[place];
-            std::string_view key = table.key(entry);
-            outL.text(key, "   c0 ");
-            outL.number(numPtokens[entry]);
-            outL.line("; ");
-            ++qcounter;
-            outL2.text(key, "   c0 ");
-            outL2.number(numPtokens[entry]);
-            outL2.text(";", " c1");
-            for (std::uint32_t o = firstOccurrence[entry]; o != noOccurrence; o = nextOccurrence[o]) {
-                outL2.text(" ");
-                outL2.number(occurrenceLine[o]);
+        indexSortByCount(s, keyOrder.size(), Direction::Descending, static_cast<std::size_t>(maxCount),
+                         [&](std::size_t place) { return countOf[place]; });
+        std::vector<std::int64_t>().swap(countOf);
+
+        // The line lists gathered by entry, each in input order: where each entry's list
+        // starts in one array of line numbers.
+        std::vector<std::uint64_t> listStart(numPtokens.size() + 1);
+        for (std::size_t e = 0; e < numPtokens.size(); ++e) listStart[e + 1] = listStart[e] + static_cast<std::uint64_t>(numPtokens[e]);
+        {
+            std::vector<std::uint64_t> next(listStart.begin(), listStart.end() - 1);
+            std::vector<std::int64_t> gathered(occurrenceLine.size());
+            for (std::size_t o = 0; o < occurrenceLine.size(); ++o) gathered[next[occurrenceEntry[o]]++] = occurrenceLine[o];
+            occurrenceLine.swap(gathered);
+            std::vector<sortedKeyTable::Entry>().swap(occurrenceEntry);
+        }
+
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            // The entries are visited in an order that jumps all over the table: those a
+            // few places ahead are fetched while this one is written.
+            if (i + prefetchDistance < s.size()) {
+                const sortedKeyTable::Entry ahead = keyOrder[s[i + prefetchDistance]];
+                __builtin_prefetch(table.key(ahead).data());
+                __builtin_prefetch(&occurrenceLine[listStart[ahead]]);
             }
+            if (i + 2 * prefetchDistance < s.size()) {
+                const sortedKeyTable::Entry ahead = keyOrder[s[i + 2 * prefetchDistance]];
+                __builtin_prefetch(&numPtokens[ahead]);
+                __builtin_prefetch(&listStart[ahead]);
+            }
+            const sortedKeyTable::Entry entry = keyOrder[s[i]];
+            const std::string_view key = table.key(entry);
+            outL.line(key, "   c0 ", numPtokens[entry], "; ");
+            ++qcounter;
+            outL2.text(key, "   c0 ", numPtokens[entry], "; c1");
+            for (std::uint64_t o = listStart[entry]; o < listStart[entry + 1]; ++o) outL2.text(' ', occurrenceLine[o]);
             outL2.line("; ");
             ++qcounter2;
         }

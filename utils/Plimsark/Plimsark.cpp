@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "epd.hpp"
+#include "fields.hpp"
 #include "gamenumbers.hpp"
 #include "numbers.hpp"
 #include "piececount.hpp"
@@ -71,14 +72,14 @@ void plimsark(Run& run) {
 
     run.phase(failures, [&] {
         run.setCurrentLine({});
+        PositionFields fields;
         while (auto raw = run.readLine(in)) {
             std::string_view trimmed = trim(*raw);
             if (games.blankStep(trimmed)) continue;
             ++numRecords;
-            std::string_view line = run.setCurrentLine(stripBom(trimmed));
-            splitTokens(line, tokens, 4);
-            if (tokens.size() < 4) continue;
-            countPieces(tokens[0], n);
+            std::string_view line = run.holdCurrentLine(stripBom(trimmed));
+            if (!fields.split(line)) continue;
+            countPieces(fields.T1, n);
             bool match = true;
             for (int i = 0; i < pieceKinds && match; ++i) match = c[i] == -1 || c[i] == n[i];
             if (match) {

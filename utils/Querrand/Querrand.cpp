@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "epd.hpp"
 #include "numbers.hpp"
@@ -36,7 +35,6 @@ void querrand(Run& run) {
     std::int64_t counter = 1;
     std::int64_t lnCounter = 0;
     std::int64_t idCounter = 0;
-    std::vector<std::string_view> tokens;
 
     run.phase(reading, [&] {
         run.checkOutputConflict({inputName});
@@ -44,13 +42,10 @@ void querrand(Run& run) {
         idlist.create();
         in.open();
         while (auto raw = run.readLine(in)) {
-            std::string_view line = run.setCurrentLine(stripBom(trim(*raw)));
+            std::string_view line = run.holdCurrentLine(stripBom(trim(*raw)));
             // Only the count is tested: a record is a line of more than three tokens.
-            splitTokens(line, tokens, 4);
-            if (tokens.size() > 3) {
-                idlist.text("id \"");
-                idlist.number(counter);
-                idlist.line("\";");
+            if (countTokens(line, 4) > 3) {
+                idlist.line("id \"", counter, "\";");
                 ++idCounter;
                 ++counter;
             } else {

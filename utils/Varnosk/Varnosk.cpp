@@ -8,6 +8,7 @@
 
 #include "board.hpp"
 #include "epd.hpp"
+#include "fields.hpp"
 #include "run.hpp"
 
 using namespace epd;
@@ -118,10 +119,10 @@ void varnosk(Run& run) {
         outFaux.create();
         manifest.create();
 
-        EpdRecord record;
+        PositionFields record;
         squareArray A{};
         boardGrid B{};
-        std::string Lcurr_new;
+        std::string Lcurr_new, TN;
 
         auto writeRemoval = [&](std::string_view Lcurr, bool newFirst) {
             outFaux.line(Lcurr_new);
@@ -136,7 +137,7 @@ void varnosk(Run& run) {
         };
 
         while (auto raw = run.readLine(in)) {
-            std::string_view Lcurr = run.setCurrentLine(stripBom(trim(*raw)));
+            std::string_view Lcurr = run.holdCurrentLine(stripBom(trim(*raw)));
             if (Lcurr.empty()) {
                 outFaux.line();
                 continue;
@@ -147,19 +148,17 @@ void varnosk(Run& run) {
             // Most records have no target square and are copied as read: their
             // operations need not be split. A line of one to three tokens leaves
             // the en-passant field empty.
-            std::string_view fields[4];
-            splitPositionFields(Lcurr, fields);
-            if (charAt(fields[3], 0) == '-') {
+            record.split(Lcurr);
+            if (charAt(record.T4, 0) == '-') {
                 outFaux.line(Lcurr);
                 ++numout;
                 continue;
             }
-            record.split(Lcurr);
             ++epin;
             fillSquareArray(A, record.T1);
             Lcurr_new.clear();
             Lcurr_new.append(record.T1).append(1, ' ').append(record.T2).append(1, ' ').append(record.T3);
-            Lcurr_new.append(" - ").append(record.TN);
+            Lcurr_new.append(" - ").append(record.operations(TN));
 
             unsigned char mover = charAt(record.T2, 0);
             bool isWhite = mover == 'w';

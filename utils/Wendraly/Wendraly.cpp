@@ -10,6 +10,7 @@
 
 #include "epd.hpp"
 #include "keytable.hpp"
+#include "parallelsort.hpp"
 #include "run.hpp"
 
 using namespace epd;
@@ -37,6 +38,8 @@ struct StoredRecord {
     std::uint32_t keyStart;
     std::uint32_t keyLength;
 };
+
+constexpr std::size_t prefetchDistance = 8;
 
 void wendraly(Run& run) {
     run.requireArgCount({1, 2}, usage);
@@ -117,13 +120,21 @@ void wendraly(Run& run) {
         };
         std::vector<std::uint32_t> s(records.size());
         std::iota(s.begin(), s.end(), 0u);
-        indexSortByText(s, descending ? Direction::Descending : Direction::Ascending, keyOf);
+        indexSortByTextParallel(s, descending ? Direction::Descending : Direction::Ascending, keyOf, workerThreads());
         // Every place of the index array is visited: the sorted records, all written,
         // then the places of lines that gave no record, counted as deleted blank lines.
         // A record is written even when its fields trim to nothing (control characters
         // only), and so is the last one of an input that grew by a line between passes.
-        for (std::uint32_t k : s) {
-            outS.line(store.view(records[k].ref, records[k].lineLength));
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            // The records are read in sorted order, from all over the store: the one a
+            // few places ahead is fetched while this one is written.
+            if (i + prefetchDistance < s.size()) {
+                const StoredRecord& ahead = records[s[i + prefetchDistance]];
+                __builtin_prefetch(store.view(ahead.ref, ahead.lineLength).data());
+            }
+            if (i + 2 * prefetchDistance < s.size()) __builtin_prefetch(&records[s[i + 2 * prefetchDistance]]);
+            const StoredRecord& r = records[s[i]];
+            outS.line(store.view(r.ref, r.lineLength));
             ++lcounter;
         }
         blankCounter = std::max<std::int64_t>(counter - static_cast<std::int64_t>(records.size()), 0);

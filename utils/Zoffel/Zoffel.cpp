@@ -1,10 +1,17 @@
 // Zoffel: writes the colour-reversed position of every record, and each record
 // beside its reversal sorted by side to move.
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "epd.hpp"
+#include "fields.hpp"
 #include "run.hpp"
 
 using namespace epd;
@@ -45,48 +52,102 @@ constexpr std::array<CastlingImage, 16> castlingTable = {{
     {"KQk", "Kkq"},   {"Kkq", "KQk"},   {"KQq", "Qkq"}, {"Qkq", "KQq"},
 }};
 
-void appendCastling(std::string& y, std::string_view t3) {
+// The castling image of t3 written at to; returns the end. A field that is none of the
+// sixteen forms still has its letters changed in colour, in the order given.
+char* castlingImage(char* to, std::string_view t3) {
     for (const CastlingImage& entry : castlingTable) {
-        if (entry.field == t3) {
-            y += entry.image;
-            return;
-        }
+        if (entry.field == t3) return std::copy(entry.image.begin(), entry.image.end(), to);
     }
-    // Not a standard form: the letters still change colour, in the order given.
-    for (char c : t3) y += swapCase(c);
+    for (char c : t3) *to++ = swapCase(c);
+    return to;
 }
 
-// The placement with every piece letter in the other colour and its eight ranks in reverse order.
-void appendReversedPlacement(std::string& y, std::string_view t1, std::string& swapped) {
-    // One pass: the letters change colour and the first seven "/" mark the cuts.
-    swapped.resize(t1.size());
-    std::array<std::size_t, 8> cut{};  // where each of the eight parts begins
-    int cuts = 0;
-    for (std::size_t i = 0; i < t1.size(); ++i) {
-        char c = t1[i];
-        swapped[i] = pieceImage[static_cast<unsigned char>(c)];
-        if (c == '/' && cuts < 7) cut[++cuts] = i + 1;
+// The seven cuts of a placement: where each of its eight parts begins (after one of its
+// first seven "/"), and where the text ends (one past it, as if a "/" followed).
+using Cuts = std::array<std::size_t, 9>;
+
+// The cuts of t1 and whether every byte of it is a piece letter, a digit 1 to 8 or "/";
+// fails when t1 has fewer than seven "/".
+bool findCuts(std::string_view t1, Cuts& cut) {
+    const std::size_t n = t1.size();
+    std::size_t cuts = 0;
+    bool plain = false;
+#if defined(__SSE2__)
+    if (n >= 16 && n <= 64) {
+        // Four blocks, the last ones moved back to end with the placement (overlapping
+        // blocks give the same bits again), so the steps do not depend on its length.
+        std::uint64_t slashes = 0, known = 0;
+        for (std::size_t block = 0; block < 64; block += 16) {
+            const std::size_t at = std::min(block, n - 16);
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t1.data() + at));
+            // With the case bit set, a byte equals a lower-case piece letter exactly when
+            // it is that letter in either case.
+            const __m128i folded = _mm_or_si128(v, _mm_set1_epi8(0x20));
+            __m128i kind = _mm_cmpeq_epi8(folded, _mm_set1_epi8('p'));
+            for (char letter : {'n', 'b', 'r', 'q', 'k'})
+                kind = _mm_or_si128(kind, _mm_cmpeq_epi8(folded, _mm_set1_epi8(letter)));
+            const __m128i fromOne = _mm_sub_epi8(v, _mm_set1_epi8('1'));
+            kind = _mm_or_si128(kind, _mm_cmpeq_epi8(_mm_min_epu8(fromOne, _mm_set1_epi8(7)), fromOne));
+            const __m128i slash = _mm_cmpeq_epi8(v, _mm_set1_epi8('/'));
+            kind = _mm_or_si128(kind, slash);
+            slashes |= static_cast<std::uint64_t>(_mm_movemask_epi8(slash)) << at;
+            known |= static_cast<std::uint64_t>(_mm_movemask_epi8(kind)) << at;
+        }
+        const std::uint64_t all = n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+        plain = (known & all) == all;
+        for (; cuts < 7 && slashes != 0; slashes &= slashes - 1)
+            cut[++cuts] = static_cast<std::size_t>(__builtin_ctzll(slashes)) + 1;
+    } else
+#endif
+    {
+        for (std::size_t i = 0; i < n && cuts < 7; ++i)
+            if (t1[i] == '/') cut[++cuts] = i + 1;
     }
     if (cuts < 7) fail(Failure::StringIndex);
-    std::string_view parts(swapped);
-    y.append(parts.substr(cut[7]));
-    for (int i = 6; i >= 0; --i) {
-        y += '/';
-        y.append(parts.substr(cut[i], cut[i + 1] - 1 - cut[i]));
-    }
+    cut[0] = 0;
+    cut[8] = n + 1;
+    return plain;
 }
 
-void appendEnPassant(std::string& y, std::string_view t4) {
+// The placement with every piece letter in the other colour and its eight ranks in
+// reverse order, written at to (as many bytes as t1 has, and up to 8 bytes beyond them
+// overwritten); returns the end. The bytes of t1 may be read up to readable.
+char* reversedPlacement(char* to, std::string_view t1, const char* readable) {
+    Cuts cut;
+    const bool plain = findCuts(t1, cut);
+    for (int part = 7; part >= 0; --part) {
+        const char* from = t1.data() + cut[part];
+        const std::size_t length = cut[part + 1] - 1 - cut[part];
+        if (plain && length <= 8 && from + 8 <= readable) {
+            // Eight bytes at once (the next part writes over the excess): among piece
+            // letters, digits and "/" only the letters have bit 6 set, and their case is
+            // bit 5.
+            std::uint64_t bytes;
+            std::memcpy(&bytes, from, 8);
+            bytes ^= (bytes & 0x4040404040404040ull) >> 1;
+            std::memcpy(to, &bytes, 8);
+            to += length;
+        } else {
+            for (std::size_t i = 0; i < length; ++i) *to++ = pieceImage[static_cast<unsigned char>(from[i])];
+        }
+        if (part > 0) *to++ = '/';
+    }
+    return to;
+}
+
+// The en-passant image of t4 written at to (at most two bytes); returns the end.
+char* enPassantImage(char* to, std::string_view t4) {
     if (charAt(t4, 0) == '-') {
-        y += '-';
-        return;
+        *to++ = '-';
+        return to;
     }
     unsigned char rank = charAt(t4, 1);
-    y += t4[0];
-    if (rank == '3') y += '6';
-    else if (rank == '6') y += '3';
-    else if (rank >= '1' && rank <= '8') y += static_cast<char>('1' + ('8' - rank));
-    else y += static_cast<char>(rank);
+    *to++ = t4[0];
+    if (rank == '3') *to++ = '6';
+    else if (rank == '6') *to++ = '3';
+    else if (rank >= '1' && rank <= '8') *to++ = static_cast<char>('1' + ('8' - rank));
+    else *to++ = static_cast<char>(rank);
+    return to;
 }
 
 void zoffel(Run& run) {
@@ -107,33 +168,36 @@ void zoffel(Run& run) {
         outZW.create();
         in.open();
 
-        std::string_view T[4];
-        auto& [T1, T2, T3, T4] = T;
-        std::string origEpd, y, swapped;
+        PositionFields fields;
+        std::string scratch;
         while (auto raw = run.readLine(in)) {
             ++numRecords;
-            std::string_view line = run.setCurrentLine(stripBom(trim(*raw)));
+            std::string_view line = run.holdCurrentLine(stripBom(trim(*raw)));
             if (line.empty()) continue;
             // The operations are dropped, so only the position fields are split off; a line
             // of three tokens or fewer leaves all four empty.
-            splitPositionFields(line, T);
+            fields.split(line);
+            const std::string_view T1 = fields.T1, T2 = fields.T2, T3 = fields.T3, T4 = fields.T4;
             std::string_view origMover = T2;
-            origEpd.clear();
-            appendPositionKey(origEpd, T1, T2, T3, T4);
+            std::string_view origEpd = fields.key(scratch);
 
-            y.clear();
-            appendReversedPlacement(y, T1, swapped);
-            y += charAt(T2, 0) == 'w' ? " b " : " w ";
-            appendCastling(y, T3);
-            y += ' ';
-            appendEnPassant(y, T4);
+            // Y is written straight into outZ.epd's buffer and kept only once it is whole,
+            // so a failure on the way leaves the outputs as they were.
+            char* const y = outZ.reserve(T1.size() + 8 + 3 + T3.size() + 3 + 2);
+            char* end = reversedPlacement(y, T1, line.data() + line.size());
+            end = std::copy_n(charAt(T2, 0) == 'w' ? " b " : " w ", 3, end);
+            end = castlingImage(end, T3);
+            *end++ = ' ';
+            end = enPassantImage(end, T4);
+            const std::string_view Y(y, static_cast<std::size_t>(end - y));
+            end = std::copy_n("\r\n", 2, end);
+            outZ.commit(end);
 
-            outZ.line(y);
             if (origMover == "b") {
                 outZB.line(origEpd);
-                outZW.line(y);
+                outZW.line(Y);
             } else if (origMover == "w") {
-                outZB.line(y);
+                outZB.line(Y);
                 outZW.line(origEpd);
             }
             ++keepCount;

@@ -1,0 +1,284 @@
+// Byte searches that look at many bytes at a time: the ends of tokens and lines are
+// found on the path of every line, so they are not found byte by byte. A search gives
+// a mask with a bit for each byte of a stretch of up to 64 that is of the kind looked
+// for. Every function reads only the bytes of the text it is given.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "text.hpp"
+
+namespace epd::scan {
+
+// Masks of sixteen bytes: a bit for each byte at p, p + 1, ... p + 15 of one kind.
+#if defined(__SSE2__)
+inline __m128i load16(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline unsigned bitsOf(__m128i matches) { return static_cast<unsigned>(_mm_movemask_epi8(matches)); }
+// Tab, line feed, form feed and carriage return: the codes 9 to 13 but vertical tab (11).
+inline __m128i controlSeparators(__m128i v) {
+    const __m128i fromTab = _mm_sub_epi8(v, _mm_set1_epi8(9));
+    const __m128i nineToThirteen = _mm_cmpeq_epi8(_mm_min_epu8(fromTab, _mm_set1_epi8(4)), fromTab);
+    return _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(11)), nineToThirteen);
+}
+inline unsigned separatorBytes(const char* p) {
+    const __m128i v = load16(p);
+    return bitsOf(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), controlSeparators(v)));
+}
+inline unsigned blankBytes(const char* p) { return bitsOf(_mm_cmpeq_epi8(load16(p), _mm_set1_epi8(' '))); }
+inline unsigned controlSeparatorBytes(const char* p) { return bitsOf(controlSeparators(load16(p))); }
+inline unsigned lineEndBytes(const char* p) {
+    const __m128i v = load16(p);
+    return bitsOf(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+}
+#else
+template <class Is>
+unsigned bytesWhere(const char* p, Is is) {
+    unsigned bits = 0;
+    for (unsigned i = 0; i < 16; ++i) bits |= static_cast<unsigned>(is(static_cast<unsigned char>(p[i]))) << i;
+    return bits;
+}
+inline unsigned separatorBytes(const char* p) { return bytesWhere(p, isTokenSeparator); }
+inline unsigned blankBytes(const char* p) {
+    return bytesWhere(p, [](unsigned char c) { return c == ' '; });
+}
+inline unsigned controlSeparatorBytes(const char* p) {
+    return bytesWhere(p, [](unsigned char c) { return c != ' ' && isTokenSeparator(c); });
+}
+inline unsigned lineEndBytes(const char* p) {
+    return bytesWhere(p, [](unsigned char c) { return c == '\n' || c == '\r'; });
+}
+#endif
+
+#if defined(__SSE2__)
+// Gives the bytes of text to block(v, valid, at) sixteen at a time, in order: v holds
+// the bytes from text[at] on and valid marks the lanes of v that are new bytes of the
+// text (all but in the last block, which ends with the text and may overlap the one
+// before; a text shorter than sixteen is padded with zeros). Stops when block returns
+// false.
+template <class Block>
+void forEachBlock(std::string_view text, Block block) {
+    const std::size_t n = text.size();
+    std::size_t at = 0;
+    for (; at + 16 <= n; at += 16)
+        if (!block(load16(text.data() + at), _mm_set1_epi8(-1), at)) return;
+    const std::size_t left = n - at;
+    if (left == 0) return;
+    // Sixteen lanes loaded from `left` on mark the last `left` lanes; from 32 - left on, the first `left`.
+    static constexpr char lanes[48] = {0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+                                       -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                       0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0};
+    if (n >= 16) {
+        block(load16(text.data() + n - 16), load16(lanes + left), n - 16);
+    } else {
+        char padded[16] = {};
+        std::memcpy(padded, text.data(), n);
+        block(load16(padded), load16(lanes + 32 - left), 0);
+    }
+}
+#endif
+
+// The mask of the n bytes at p (n at most 64) by the sixteen-byte mask `bytes`. A
+// stretch shorter than 64 is taken in the same four steps, the last ones moved back
+// to end with it (an overlapping step gives the same bits again), so that the steps do
+// not depend on its length.
+template <unsigned (*bytes)(const char*)>
+inline std::uint64_t maskOf(const char* p, std::size_t n) {
+    if (n >= 64) {
+        return bytes(p) | static_cast<std::uint64_t>(bytes(p + 16)) << 16 |
+               static_cast<std::uint64_t>(bytes(p + 32)) << 32 | static_cast<std::uint64_t>(bytes(p + 48)) << 48;
+    }
+    if (n >= 16) {
+        std::uint64_t mask = 0;
+        for (std::size_t step = 0; step < 64; step += 16) {
+            const std::size_t at = step < n - 16 ? step : n - 16;
+            mask |= static_cast<std::uint64_t>(bytes(p + at)) << at;
+        }
+        return mask;
+    }
+    char block[16] = {};
+    if (n > 0) std::memcpy(block, p, n);
+    return bytes(block) & ((1u << n) - 1);
+}
+
+// Bit i set when byte p + i is a token separator or lies at or after end, i from 0 to 63.
+inline std::uint64_t separatorMask(const char* p, const char* end) {
+    const std::size_t n = static_cast<std::size_t>(end - p);
+    if (n >= 64) return maskOf<separatorBytes>(p, 64);
+    return maskOf<separatorBytes>(p, n) | ~std::uint64_t{0} << n;
+}
+
+// The first token separator in [p, end), or end. Most tokens end within sixteen bytes.
+inline const char* tokenEnd(const char* p, const char* end) {
+    if (end - p < 16) {
+        while (p < end && !isTokenSeparator(static_cast<unsigned char>(*p))) ++p;
+        return p;
+    }
+    if (const unsigned bits = separatorBytes(p)) return p + __builtin_ctz(bits);
+    for (p += 16; p < end; p += 64) {
+        if (const std::uint64_t mask = separatorMask(p, end)) return p + __builtin_ctzll(mask);
+    }
+    return end;
+}
+
+// The first byte in [p, end) that is no token separator, or end (tokens are nearly
+// always one blank apart).
+inline const char* tokenStart(const char* p, const char* end) {
+    while (p < end && isTokenSeparator(static_cast<unsigned char>(*p))) ++p;
+    return p;
+}
+
+// The number of bits set (the base instruction set of this machine code has no
+// instruction for it).
+inline std::size_t bitCount(std::uint64_t x) {
+    x -= (x >> 1) & 0x5555555555555555ull;
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<std::size_t>((x * 0x0101010101010101ull) >> 56);
+}
+
+// How many tokens text has, counted up to limit: the tokens that begin in each 64 bytes
+// are counted at once, as the bytes that are no separator and follow one.
+inline std::size_t countTokens(std::string_view text, std::size_t limit) {
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    std::size_t count = 0;
+    std::uint64_t separatorBefore = 1;  // the byte before the stretch is a separator, or there is none
+    for (std::size_t at = 0; at < n && count < limit; at += 64) {
+        const std::uint64_t separators = separatorMask(p + at, p + n);
+        count += bitCount(~separators & (separators << 1 | separatorBefore));
+        separatorBefore = separators >> 63;
+    }
+    return count < limit ? count : limit;
+}
+
+// The tokens of a text one after another, found from the separator mask of 64 bytes
+// at a time: a token costs a few bit operations instead of a loop over its bytes.
+class Tokens {
+public:
+    explicit Tokens(std::string_view text)
+        : base_(text.data()), end_(text.data() + text.size()), mask_(separatorMask(base_, end_)) {}
+
+    // The next token, or false when there is none.
+    bool next(std::string_view& token) {
+        std::uint64_t starts;
+        while ((starts = ~mask_ & (~std::uint64_t{0} << at_)) == 0) {
+            if (end_ - base_ <= 64) return false;
+            moveTo(base_ + 64);
+        }
+        const unsigned start = static_cast<unsigned>(__builtin_ctzll(starts));
+        const std::uint64_t ends = mask_ & (~std::uint64_t{0} << start);
+        if (ends != 0) {
+            at_ = static_cast<unsigned>(__builtin_ctzll(ends));
+            token = std::string_view(base_ + start, at_ - start);
+            return true;
+        }
+        // The token goes on past these 64 bytes.
+        const char* first = base_ + start;
+        const char* last = tokenEnd(base_ + 64, end_);
+        token = std::string_view(first, static_cast<std::size_t>(last - first));
+        moveTo(last);
+        return true;
+    }
+
+    // The text after the token that next gave last.
+    std::string_view rest() const { return std::string_view(base_ + at_, static_cast<std::size_t>(end_ - base_ - at_)); }
+
+private:
+    void moveTo(const char* p) {
+        base_ = p;
+        at_ = 0;
+        mask_ = separatorMask(p, end_);
+    }
+
+    const char* base_;
+    const char* end_;
+    std::uint64_t mask_;
+    unsigned at_ = 0;  // the bit after the last token given
+};
+
+// The first four tokens of text, into fields; returns where the fourth ends, or nullptr
+// when text has fewer than four (fields then unspecified). Records begin with their
+// four position fields, and these nearly always lie within the first 64 bytes, where
+// one separator mask finds them all.
+inline const char* fourTokens(std::string_view text, std::string_view (&fields)[4]) {
+    const char* p = text.data();
+    const std::uint64_t separators = separatorMask(p, p + text.size());
+    std::uint64_t ahead = ~std::uint64_t{0};  // the bits after the last token found
+    int found = 0;
+    for (; found < 4; ++found) {
+        const std::uint64_t starts = ~separators & ahead;
+        if (starts == 0) break;
+        const unsigned start = static_cast<unsigned>(__builtin_ctzll(starts));
+        const std::uint64_t ends = separators & (~std::uint64_t{0} << start);
+        if (ends == 0) break;
+        const unsigned end = static_cast<unsigned>(__builtin_ctzll(ends));
+        fields[found] = std::string_view(p + start, end - start);
+        ahead = ~std::uint64_t{0} << end;
+    }
+    if (found == 4) return fields[3].data() + fields[3].size();
+    if (text.size() < 64) return nullptr;  // the mask covered the whole text
+    Tokens tokens(text);
+    for (std::string_view& field : fields)
+        if (!tokens.next(field)) return nullptr;
+    return fields[3].data() + fields[3].size();
+}
+
+// Gives each token of text that is exactly `length` bytes long (1 to 8) to found, in
+// order, until found returns false. Looking for an opcode, a program tests only the few
+// tokens of its length and passes over the others without taking them one by one.
+template <class Found>
+void tokensOfLength(std::string_view text, unsigned length, Found found) {
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    // Each step looks at the tokens that start in its first 64 - length bytes, so that
+    // their ends lie within its mask.
+    const unsigned step = 64 - length;
+    std::uint64_t separatorBefore = 1;  // the byte before the step is a separator, or there is none
+    for (std::size_t base = 0; base < n; base += step) {
+        const std::uint64_t separators = separatorMask(p + base, p + n);
+        std::uint64_t fits = ~separators & (separators << 1 | separatorBefore) & (separators >> length);
+        for (unsigned k = 1; k < length; ++k) fits &= ~(separators >> k);
+        if (base + step < n) fits &= (std::uint64_t{1} << step) - 1;
+        for (; fits != 0; fits &= fits - 1)
+            if (!found(std::string_view(p + base + __builtin_ctzll(fits), length))) return;
+        separatorBefore = separators >> (step - 1) & 1;
+    }
+}
+
+// The first line feed or carriage return in [p, end), or end.
+inline const char* lineEnd(const char* p, const char* end) {
+    for (; end - p >= 64; p += 64) {
+        if (const std::uint64_t mask = maskOf<lineEndBytes>(p, 64)) return p + __builtin_ctzll(mask);
+    }
+    if (const std::uint64_t mask = maskOf<lineEndBytes>(p, static_cast<std::size_t>(end - p)))
+        return p + __builtin_ctzll(mask);
+    return end;
+}
+
+// True when the separators of s are single blanks, each between two tokens: s holds
+// no tab, line feed, carriage return or form feed, no two blanks in a row, and, unless
+// leadingBlank is set (then it must start with one blank), no blank at either end. The
+// empty text has that form.
+inline bool singleBlanks(std::string_view s, bool leadingBlank = false) {
+    const char* p = s.data();
+    const std::size_t n = s.size();
+    if (n == 0) return true;
+    if ((p[0] == ' ') != leadingBlank || p[n - 1] == ' ') return false;
+    std::uint64_t blankBefore = 0;  // the last bit of the stretch before
+    for (std::size_t at = 0; at < n; at += 64) {
+        const std::size_t length = n - at < 64 ? n - at : 64;
+        if (maskOf<controlSeparatorBytes>(p + at, length) != 0) return false;
+        const std::uint64_t blanks = maskOf<blankBytes>(p + at, length);
+        if ((blanks & (blanks << 1 | blankBefore)) != 0) return false;
+        blankBefore = blanks >> 63;
+    }
+    return true;
+}
+
+}  // namespace epd::scan

@@ -1,0 +1,173 @@
+// The block-at-a-time searches against plain byte-by-byte readings of the same rules,
+// on random texts of every length around the block sizes (16 and 64 bytes). Each text
+// is held in an allocation of exactly its size, so that the sanitizer build catches a
+// read past its end.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "board.hpp"
+#include "epd.hpp"
+#include "fields.hpp"
+#include "piececount.hpp"
+#include "scan.hpp"
+
+using namespace epd;
+
+namespace {
+
+// Random texts: mostly EPD-like bytes, with every separator, vertical tab, NUL, line
+// endings and high bytes among them.
+class Texts {
+public:
+    explicit Texts(std::string alphabet) : alphabet_(std::move(alphabet)) {}
+    std::string next(std::size_t maxLength) {
+        std::size_t n = std::uniform_int_distribution<std::size_t>(0, maxLength)(random_);
+        std::string s(n, ' ');
+        for (char& c : s) c = alphabet_[std::uniform_int_distribution<std::size_t>(0, alphabet_.size() - 1)(random_)];
+        return s;
+    }
+
+private:
+    std::string alphabet_;
+    std::mt19937 random_{20240611};
+};
+
+const std::string textBytes = std::string("      \t\n\r\f\v") + '\0' + "\xEF\xBB\xBF\xE9\xFF" + "abcKQkq/12345678-;\"w";
+
+// A copy of s in an allocation of exactly its size.
+struct Exact {
+    explicit Exact(const std::string& s) : bytes(new char[s.size() + (s.empty() ? 1 : 0)]), size(s.size()) {
+        s.copy(bytes.get(), s.size());
+    }
+    std::string_view view() const { return {bytes.get(), size}; }
+    std::unique_ptr<char[]> bytes;
+    std::size_t size;
+};
+
+std::vector<std::string_view> plainTokens(std::string_view s) {
+    std::vector<std::string_view> tokens;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && isTokenSeparator(static_cast<unsigned char>(s[i]))) ++i;
+        std::size_t start = i;
+        while (i < s.size() && !isTokenSeparator(static_cast<unsigned char>(s[i]))) ++i;
+        if (i > start) tokens.push_back(s.substr(start, i - start));
+    }
+    return tokens;
+}
+
+}  // namespace
+
+TEST(FastPaths, TokensAsByteByByte) {
+    Texts texts(textBytes);
+    std::vector<std::string_view> tokens;
+    for (int round = 0; round < 20000; ++round) {
+        const Exact text(texts.next(round % 2 ? 200 : 70));
+        const std::vector<std::string_view> expected = plainTokens(text.view());
+        splitTokens(text.view(), tokens);
+        ASSERT_EQ(tokens, expected) << text.view();
+
+        for (std::size_t limit : {0u, 1u, 3u, 4u, 5u, 1000u})
+            ASSERT_EQ(countTokens(text.view(), limit), std::min(limit, expected.size())) << text.view() << " " << limit;
+        if (!expected.empty()) {
+            ASSERT_EQ(firstToken(text.view()), expected[0]) << text.view();
+        }
+
+        std::string_view fields[4];
+        const bool has = splitPositionFields(text.view(), fields);
+        ASSERT_EQ(has, expected.size() >= 4) << text.view();
+        for (int i = 0; i < 4 && has; ++i) ASSERT_EQ(fields[i], expected[i]) << text.view();
+
+        for (unsigned length = 1; length <= 8; ++length) {
+            std::vector<std::string_view> expectedOfLength, ofLength;
+            for (std::string_view token : expected)
+                if (token.size() == length) expectedOfLength.push_back(token);
+            scan::tokensOfLength(text.view(), length, [&](std::string_view token) {
+                ofLength.push_back(token);
+                return true;
+            });
+            ASSERT_EQ(ofLength, expectedOfLength) << text.view() << " length " << length;
+        }
+
+        // The fields, the rest, the key and the operations against the full record split.
+        PositionFields f;
+        EpdRecord record;
+        record.split(text.view());
+        ASSERT_EQ(f.split(text.view()), record.hasPositionFields()) << text.view();
+        std::string keyRoom, operationsRoom;
+        ASSERT_EQ(f.T1, record.T1);
+        ASSERT_EQ(f.T4, record.T4);
+        if (!has) continue;
+        ASSERT_EQ(f.T2, record.T2);
+        ASSERT_EQ(f.T3, record.T3);
+        ASSERT_EQ(f.rest.data(), f.T4.data() + f.T4.size());
+        ASSERT_EQ(f.rest.data() + f.rest.size(), text.view().data() + text.view().size());
+        ASSERT_EQ(f.key(keyRoom), positionKey(record)) << text.view();
+        ASSERT_EQ(f.operations(operationsRoom), record.TN) << text.view();
+        ASSERT_EQ(f.isRebuilt(), rebuild(record) == text.view()) << text.view();
+    }
+}
+
+TEST(FastPaths, LineEndsAndSingleBlanksAsByteByByte) {
+    Texts texts(std::string("    ab\t\n\r\f\v") + '\0');
+    for (int round = 0; round < 20000; ++round) {
+        const Exact text(texts.next(round % 2 ? 200 : 70));
+        const std::string_view s = text.view();
+        const char* end = s.data() + s.size();
+
+        std::size_t lf = s.find_first_of("\r\n");
+        ASSERT_EQ(scan::lineEnd(s.data(), end), lf == std::string_view::npos ? end : s.data() + lf);
+
+        for (bool leadingBlank : {false, true}) {
+            // The rule read plainly: tokens one blank apart, one blank first when asked.
+            std::string joined;
+            for (std::string_view token : plainTokens(s)) {
+                if (!joined.empty() || leadingBlank) joined += ' ';
+                joined += token;
+            }
+            ASSERT_EQ(scan::singleBlanks(s, leadingBlank), joined == s) << '"' << s << '"' << leadingBlank;
+        }
+    }
+}
+
+TEST(FastPaths, SquareArrayAsByteByByte) {
+    Texts texts("12345678/09pnbrqkPNBRQKx\xE9 ");
+    for (int round = 0; round < 20000; ++round) {
+        const Exact t1(texts.next(round % 100 == 0 ? 5000 : round % 2 ? 120 : 40));
+        // The reading as written: a digit 1 to 8 skips that many squares, "/" is passed
+        // over, any other byte is stored on the next square; it stops after square 63.
+        squareArray expected{};
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < t1.size && n <= 63; ++i) {
+            unsigned char c = static_cast<unsigned char>(t1.bytes[i]);
+            if (c >= '1' && c <= '8') n += c - '0';
+            else if (c != '/') expected[n++] = c;
+        }
+        LetterCounts letters{};
+        for (unsigned char c : t1.view())
+            if (std::size_t k = pieceLetters.find(static_cast<char>(c)); k != std::string_view::npos) ++letters[k];
+        ASSERT_EQ(countLetters(t1.view()), letters) << t1.view();
+        PieceCounts places{}, expectedPlaces{};
+        places[3] = expectedPlaces[3] = 5;  // counts are added to what is there
+        for (unsigned char c : t1.view()) ++expectedPlaces[piecePlaces[c]];
+        countPieces(t1.view(), places);
+        ASSERT_EQ(places, expectedPlaces) << t1.view();
+
+        squareArray A;
+        A.fill(-1);
+        fillSquareArray(A, t1.view());
+        ASSERT_EQ(A, expected) << t1.view();
+        for (int f = 0; f <= 9; ++f)
+            for (int r = 0; r <= 9; ++r) ASSERT_EQ(boardCell(A, f, r), createArray(A)[f][r]) << f << r;
+        // A few squares read alone give the entries of the whole array.
+        const std::uint8_t squares[] = {static_cast<std::uint8_t>(round % 64), 0, 4, 7, 56, 60, 63,
+                                        static_cast<std::uint8_t>((round * 7) % 64)};
+        std::int32_t entries[std::size(squares)];
+        readSquares(t1.view(), squares, entries);
+        for (std::size_t k = 0; k < std::size(squares); ++k) ASSERT_EQ(entries[k], A[squares[k]]) << t1.view();
+    }
+}
