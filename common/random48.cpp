@@ -1,5 +1,6 @@
 #include "random48.hpp"
 
+#include <bit>
 #include <chrono>
 
 namespace epd {
@@ -45,6 +46,16 @@ std::int32_t DrawWithoutRepetition::next() {
             return r;
         }
     }
+}
+
+std::int64_t DrawWithoutRepetition::rankBelow(std::int32_t i) {
+    if (before_.empty()) {
+        before_.resize(chosen_.size() + 1);
+        for (std::size_t w = 0; w < chosen_.size(); ++w) before_[w + 1] = before_[w] + std::popcount(chosen_[w]);
+    }
+    const auto word = static_cast<std::size_t>(i) >> 6;
+    const std::uint64_t below = (std::uint64_t{1} << (i & 63)) - 1;
+    return before_[word] + std::popcount(chosen_[word] & below);
 }
 
 }  // namespace epd

@@ -37,10 +37,18 @@ public:
     // The next index; only while fewer than bound have been given.
     std::int32_t next();
 
+    // Whether index i has been given.
+    bool taken(std::int32_t i) const { return (chosen_[static_cast<std::size_t>(i) >> 6] >> (i & 63)) & 1; }
+
+    // How many of the indexes given lie below i; only once the drawing is over. It lets
+    // the drawn items be kept in index order alone and still be found by drawing order.
+    std::int64_t rankBelow(std::int32_t i);
+
 private:
     Random48& random_;
     std::int32_t bound_;
     std::vector<std::uint64_t> chosen_;  // one bit per index
+    std::vector<std::int64_t> before_;   // indexes given in the words before each word, once asked
 };
 
 }  // namespace epd

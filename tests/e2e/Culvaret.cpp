@@ -115,6 +115,24 @@ std::vector<Case> CulvaretCases() {
                                  {"excludeM.epd", "4k3/8/8/8/8/8/8/1NNNK3 b - -\r\n"},
                                  {"outSMD.epd", "4k3/8/8/8/8/8/8/1NNNK3 w - - smd 3.3000000000000007;\r\n"
                                                 "4k3/8/8/8/8/8/8/1NNNK3 b - - smd -3.3000000000000007;\r\n"}}});
+    // A knight of 10 million pawns (m = 1) or 30 million (m = 3): differences of m, 2m and
+    // 3m knights, in the exponent form from 10 million pawns on; the maximum material is
+    // 81 + 2 x (5 + 3 + m x 10 million) pawns, so the range is clamped to it and 3m knights
+    // fall outside. CR endings, the last line without one.
+    for (const int m : {1, 3}) {
+        const std::string knights[] = {"4k3/8/8/8/8/8/8/1N2K3 w - -", "4k3/8/8/8/8/8/8/NN2K3 b - -",
+                                       "nnn1k3/8/8/8/8/8/8/4K3 w - -", "nn2k3/8/8/8/8/8/8/NN2K3 w - -"};
+        const std::string smd[] = {std::to_string(m) + ".0E7", std::to_string(-2 * m) + ".0E7",
+                                   std::to_string(-3 * m) + ".0E7", "0.0"};
+        std::string outSMD;
+        for (int i = 0; i < 4; ++i) outSMD += knights[i] + " smd " + smd[i] + ";\r\n";
+        cases.push_back({.name = "knights_of_" + std::to_string(m) + "0_million_pawns", .program = "Culvaret",
+                         .args = {"b.epd", "-1e9", "1e9", "9", "5", "3", std::to_string(m) + "e7"},
+                         .inputs = {{"b.epd", knights[0] + "\r" + knights[1] + "\r" + knights[2] + "\r" + knights[3]}},
+                         .console = summary("b.epd", 4, 3),
+                         .outputs = {{"outM.epd", lines({knights[0], knights[1], knights[3]})},
+                                     {"excludeM.epd", lines({knights[2]})}, {"outSMD.epd", outSMD}}});
+    }
     // A side to move other than w or b stops the run at that record.
     for (const std::string side : {"W", "B", "-", "x"}) {
         cases.push_back({.name = "active_colour_" + std::string(side == "-" ? "dash" : side), .program = "Culvaret",

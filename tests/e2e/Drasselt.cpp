@@ -101,6 +101,14 @@ std::vector<Case> DrasseltCases() {
         outputsCase("short_lines_count_in_their_game",
                     lines({X, bom, "a b c", X, "a b c", "a b c", bom + X, "", bom, bom, bom}), summary(1, 1),
                     entry(1, 7, X, 3), "", lines({"1"})),
+        // The mark-only line is a line of game 1 in both passes: were the second pass to
+        // pass it over as blank, game 1 would take the first X of game 2. Outputs left
+        // from an earlier run are emptied.
+        {.name = "mark_only_line_keeps_the_games_apart", .program = "Drasselt", .args = {"g.epd"},
+         .inputs = {{"g.epd", lines({X, X, bom, "", X, X, X})}, {"manifest-3f", "old\r\n"},
+                    {"manifest-5f", "old\r\n"}, {"numbers", "old\r\n"}},
+         .console = summary(1, 1),
+         .outputs = {{"manifest-3f", entry(2, 7, X, 3)}, {"manifest-5f", ""}, {"numbers", lines({"2"})}}},
         outputsCase("empty_input", "", summary(0, 0), "", "", ""),
         outputsCase("blank_lines_only", "\r\n \r\n\t\r\n", summary(0, 0), "", "", ""),
         outputsCase("bytes_above_127_are_kept", lines({"\xE9/8 w - -", "\xE9/8 w - - x;", "\xE9/8 w - -"}),

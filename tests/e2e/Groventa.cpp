@@ -81,6 +81,11 @@ std::vector<Case> GroventaCases() {
                 lines({kings + " id \"a; b\"; bm e4;", kings + " c0 \"x;\" id \"p;\" \"q; r\"; ce 1;"}), 2,
                 lines({kings + " bm e4; ", kings + " c0 \"x;\" ce 1; "}),
                 lines({"id \"a; b\"; ", "id \"p;\" \"q; r\"; "})),
+        // A token inside a quoted operand that equals the opcode is operand text: only the
+        // real operation is removed, and the rest of the record stays in it.
+        removal("opcode_word_inside_a_quoted_operand", "bm",
+                lines({kings + " c0 \"see bm here\"; ce 1; bm e4;"}), 1,
+                lines({kings + " c0 \"see bm here\"; ce 1; "}), lines({"bm e4; "})),
         removal("high_bytes_pass_through", "c0", lines({"\xE9/8/8/8/8/8/8/8 w - - c0 \"\xFF\"; c1 \xC3\xA9;"}), 1,
                 lines({"\xE9/8/8/8/8/8/8/8 w - - c1 \xC3\xA9; "}), lines({"c0 \"\xFF\"; "})),
         removal("carriage_return_endings_and_unended_last_line", "bm", kings + " bm e4;\r\r" + kings, 3,

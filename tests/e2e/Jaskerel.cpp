@@ -79,6 +79,18 @@ std::vector<Case> JaskerelCases() {
         {.name = "two_arguments_print_usage", .program = "Jaskerel", .args = {"a.epd", "b.epd"},
          .inputs = {{"a.epd", start + "\n"}}, .console = usage, .status = 1, .absent = allOutputs},
         pawnsCase(),
+        // CR, CR LF and LF endings, the last line without one; form feeds separate tokens, a
+        // vertical tab does not, so the line with one before "b" has no placement to read.
+        {.name = "line_endings_and_separators", .program = "Jaskerel", .args = {"e.epd"},
+         .inputs = {{"e.epd", "4k3/8/8/2P5/2P5/2P5/8/4K3\fw\f-\f-\r\r\n"
+                              "1p6/1p6/1p6/1p6/8/8/8/8 b - -\n"
+                              "p7/p7/p7/8/8/8/8/8\vb - -\r\n\r" +
+                                  start}},
+         .console = summary("e.epd", 4, 2, 2, 1, 3),
+         .outputs = {{"outTP.epd", lines({"4k3/8/8/2P5/2P5/2P5/8/4K3\fw\f-\f-", "1p6/1p6/1p6/1p6/8/8/8/8 b - -"})},
+                     {"excludeTP.epd", lines({"p7/p7/p7/8/8/8/8/8\vb - -", start})},
+                     {"outQP.epd", lines({"1p6/1p6/1p6/1p6/8/8/8/8 b - -"})},
+                     {"excludeQP.epd", lines({"4k3/8/8/2P5/2P5/2P5/8/4K3\fw\f-\f-", "p7/p7/p7/8/8/8/8/8\vb - -", start})}}},
         {.name = "empty_input", .program = "Jaskerel", .args = {"e.epd"}, .inputs = {{"e.epd", ""}},
          .console = summary("e.epd", 0, 0, 0, 0, 0),
          .outputs = {{"outTP.epd", ""}, {"excludeTP.epd", ""}, {"outQP.epd", ""}, {"excludeQP.epd", ""}}},

@@ -171,6 +171,24 @@ std::vector<Case> KelthornCases() {
         {.name = "two_arguments_print_usage", .program = "Kelthorn", .args = {"a.epd", "b.epd"},
          .inputs = {{"a.epd", "4k3/8/8/8/8/8/8/4K3 w - -\n"}}, .console = usage, .status = 1, .absent = allOutputs},
         syntheticCase(),
+        // A CR LF ends one line, so "\r\n\r\n" holds one blank line and adds one game; CR
+        // alone ends a line too, also right after an LF. Form feeds separate tokens, a
+        // vertical tab does not: the line with one before "w" has three tokens.
+        {.name = "line_endings_and_separators_for_game_numbers", .program = "Kelthorn", .args = {"g.epd"},
+         .inputs = {{"g.epd", "4k3/8/8/8/8/8/8/4K3 w - -\r\n\r\n"              // game 1: bare kings
+                              "4k3/8/8/8/8/8/8/4KB2\fw\f-\f-\r\r"              // game 2: a white bishop
+                              "4k3/8/8/8/8/8/8/4KN2\vw - -\n"                  // game 3: three tokens
+                              "\v4k3/8\v/8/8/8/8/8/1N2K1N1 b - -\n\r"          // game 3: two white knights
+                              "4kn2/8/8/8/8/8/8/4K3 w - -"}},                  // game 4: a black knight
+         .console = summary("g.epd", 5, 4, 1, 1, 1, 1),
+         .outputs = {{"outU0.epd", lines({"4k3/8/8/8/8/8/8/4K3 w - -"})},
+                     {"outU1.epd", lines({"4k3/8/8/8/8/8/8/4KB2\fw\f-\f-"})},
+                     {"outU2.epd", lines({"4kn2/8/8/8/8/8/8/4K3 w - -"})},
+                     {"outU3.epd", lines({"4k3/8\v/8/8/8/8/8/1N2K1N1 b - -"})},
+                     {"outUT.epd", lines({"4k3/8/8/8/8/8/8/4K3 w - -", "4k3/8/8/8/8/8/8/4KB2\fw\f-\f-",
+                                          "4k3/8\v/8/8/8/8/8/1N2K1N1 b - -", "4kn2/8/8/8/8/8/8/4K3 w - -"})},
+                     {"nums0", lines({"1"})}, {"nums1", lines({"2"})}, {"nums2", lines({"4"})},
+                     {"nums3", lines({"3"})}, {"numsT", lines({"1", "2", "3", "4"})}}},
         {.name = "empty_input", .program = "Kelthorn", .args = {"e.epd"}, .inputs = {{"e.epd", ""}},
          .console = summary("e.epd", 0, 0, 0, 0, 0, 0), .outputs = emptyOutputs()},
         {.name = "missing_input_after_the_outputs", .program = "Kelthorn", .args = {"none.epd"}, .console = notFound,

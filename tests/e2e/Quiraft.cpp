@@ -131,6 +131,12 @@ std::vector<Case> QuiraftCases() {
              lines({"sm 1W. e4;", "sm 1B. e5;", "sm 2W. Nf3;", ""}), 4),
         list("byte_order_mark_before_the_event_line", bom + pgn({"[Event \"E\"]", "1. e4 *"}), 1,
              lines({"sm 1W. e4;", ""}), 2),
+        // Only the whole token "[Event", in its letter case, begins a game, also after a
+        // mark on a later line; other first tokens with "[" are tag lines.
+        list("event_token_exact_and_marks_on_later_lines",
+             pgn({"[Event \"A\"]", "1. e4", "[event \"B\"]", "[Event\"C\"]", bom + "e5",
+                  bom + "[Event \"D\"]", "1. d4"}),
+             2, lines({"sm 1W. e4;", "sm 1B. e5;", "", "", "sm 1W. d4;", ""}), 6),
         list("carriage_return_endings_and_unended_last_line", "[Event \"E\"]\r1. e4\r\re5\r[Event \"F\"]\n1. d4", 2,
              lines({"sm 1W. e4;", "sm 1B. e5;", "", "", "sm 1W. d4;", ""}), 6),
         list("tabs_and_high_bytes", pgn({"[Event\t\"\xE9\"]", "1.\te4\xE9\f e5"}), 1,

@@ -100,3 +100,23 @@ TEST(DrawWithoutRepetition, FullDrawIsAPermutation) {
         EXPECT_EQ(order, all) << "bound " << bound;
     }
 }
+
+TEST(DrawWithoutRepetition, RankOfAnIndexAmongThoseGiven) {
+    // Seed 0 with bound 10 gives A, I, J, H, F first: indexes 0, 8, 9, 7, 5.
+    Random48 random(0);
+    DrawWithoutRepetition draw(random, 10);
+    for (int i = 0; i < 5; ++i) draw.next();
+    EXPECT_TRUE(draw.taken(8));
+    EXPECT_FALSE(draw.taken(1));
+    EXPECT_EQ(draw.rankBelow(0), 0);
+    EXPECT_EQ(draw.rankBelow(7), 2);  // 0 and 5
+    EXPECT_EQ(draw.rankBelow(8), 3);
+    EXPECT_EQ(draw.rankBelow(9), 4);
+    // Across words of the bit set.
+    Random48 wide(3);
+    DrawWithoutRepetition many(wide, 200);
+    std::vector<std::int32_t> given;
+    for (int i = 0; i < 120; ++i) given.push_back(many.next());
+    for (std::int32_t i = 0; i < 200; ++i)
+        EXPECT_EQ(many.rankBelow(i), std::count_if(given.begin(), given.end(), [i](std::int32_t g) { return g < i; }));
+}

@@ -51,8 +51,15 @@ void groventa(Run& run) {
             // operation is written as its tokens joined by single blanks, followed by one blank.
             const std::size_t n = tokens.size();
             std::size_t kept = 0;  // where the current stretch of kept tokens begins
+            // A quoted operand is text, not operations: a token inside it that equals the
+            // opcode (c0 "see bm here";) starts nothing.
+            bool inQuotes = false;
             for (std::size_t i = 4; i < n; ++i) {
-                if (tokens[i] != op) continue;
+                if (inQuotes || tokens[i] != op) {
+                    for (char c : tokens[i])
+                        if (c == '"') inQuotes = !inQuotes;
+                    continue;
+                }
                 if (kept < i) {
                     writeJoined(outR, tokens, kept, i);
                     outR.text(" ");

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "linestore.hpp"
 #include "numbers.hpp"
@@ -66,27 +67,38 @@ void skelmira(Run& run) {
     }
     // The draw's bound is a 31-bit number.
     if (counter > std::numeric_limits<std::int32_t>::max()) throw std::length_error("input too large");
-    LineStore Lines(counter + 1);
+
+    // The drawn order depends only on the number of lines, so it is drawn before the lines
+    // are read again, and only the lines drawn are kept: a small sample of a large file
+    // takes little memory. Drawing writes nothing, so nothing shows of the change in order.
+    DrawWithoutRepetition draw(rand, static_cast<std::int32_t>(counter));
+    std::vector<std::int32_t> order;
+    const std::int64_t wanted = std::max<std::int64_t>(inum_random_lines, 0);
+    order.reserve(static_cast<std::size_t>(wanted));
+    while (static_cast<std::int64_t>(order.size()) < wanted) order.push_back(draw.next());
+    LineStore Lines(wanted + 1);  // the lines drawn, in input order
 
     run.phase(secondPass, [&] {
         in.open();
         // Exactly counter lines; an input that ends earlier leaves the other places empty.
-        for (std::int64_t i = 0; i < counter; ++i) Lines.push(stripBom(run.requireLine(in)));
+        for (std::int32_t i = 0; i < counter; ++i) {
+            std::string_view line = run.requireLine(in);
+            if (draw.taken(i)) Lines.push(stripBom(line));
+        }
     });
     in.close();
 
     run.closingPhase(drawing, [&] {
         outRN.create();
-        DrawWithoutRepetition draw(rand, static_cast<std::int32_t>(counter));
-        // Lines are drawn a batch ahead of their writing, so that the batch's lines, far
+        // Lines are looked up a batch ahead of their writing, so that the batch's lines, far
         // apart in memory, are fetched together rather than one after another.
         std::array<std::string_view, 64> picked;
         while (number_picked < inum_random_lines) {
             const std::size_t n = static_cast<std::size_t>(
                 std::min<std::int64_t>(picked.size(), inum_random_lines - number_picked));
             for (std::size_t i = 0; i < n; ++i) {
-                const std::int64_t r = draw.next();
-                picked[i] = r < Lines.size() ? Lines[r] : std::string_view{};
+                const std::int64_t rank = draw.rankBelow(order[static_cast<std::size_t>(number_picked) + i]);
+                picked[i] = rank < Lines.size() ? Lines[rank] : std::string_view{};
             }
             for (std::size_t i = 0; i < n; ++i)
                 for (std::size_t at = 0; at < picked[i].size(); at += 64) __builtin_prefetch(picked[i].data() + at);
