@@ -209,7 +209,7 @@ for name in scaled random; do
             program_times+=("$seconds")
             ((megabytes > program_mb)) && program_mb=$megabytes
             [ -z "$first_digest" ] && first_digest=$digest
-            [ "$digest" = "$first_digest" ] || echo "  $program: outputs differ between runs" >&2
+            [ "$digest" = "$first_digest" ] || [ "$program" = Skelmira ] || echo "  $program: outputs differ between runs" >&2
             written=$bytes
             measure sh -c "$tool"
             tool_times+=("$seconds")
@@ -223,7 +223,8 @@ for name in scaled random; do
                 floor_times+=("$seconds")
             fi
         done
-        if [ -n "$reference" ]; then
+        # Skelmira's order is drawn anew on every run: nothing to compare.
+        if [ -n "$reference" ] && [ "$program" != Skelmira ]; then
             # shellcheck disable=SC2086
             measure "$reference/bin/$program" $args
             if [ "$digest" != "$first_digest" ]; then
