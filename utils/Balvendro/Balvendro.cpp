@@ -52,7 +52,7 @@ void balvendro(Run& run) {
         std::vector<std::string_view> tokens;
         while (auto raw = run.readLine(in)) {
             std::string_view trimmed = trim(*raw);
-            std::string_view line = run.setCurrentLine(stripBom(trimmed));
+            std::string_view line = run.holdCurrentLine(stripBom(trimmed));
             // Tested before the mark is stripped: a line holding only a mark is a record.
             if (trimmed.empty()) continue;
             ++numRecords;

@@ -51,7 +51,7 @@ void fennadok(Run& run) {
 
         std::vector<std::string_view> tokens;
         while (auto raw = run.readLine(in)) {
-            std::string_view line = run.setCurrentLine(stripBom(trim(*raw)));
+            std::string_view line = run.holdCurrentLine(stripBom(trim(*raw)));
             ++numRecords;
             if (line.empty()) continue;
             splitTokens(line, tokens, 4);

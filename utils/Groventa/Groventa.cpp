@@ -40,7 +40,7 @@ void groventa(Run& run) {
 
         std::vector<std::string_view> tokens;
         while (auto raw = run.readLine(in)) {
-            std::string_view Lcurr = run.setCurrentLine(stripBom(trim(*raw)));
+            std::string_view Lcurr = run.holdCurrentLine(stripBom(trim(*raw)));
             splitTokens(Lcurr, tokens);
             if (tokens.size() <= 3) {
                 outR.line(Lcurr);

@@ -55,7 +55,7 @@ void wistrel(Run& run) {
 
         std::vector<std::string_view> tokens;
         while (auto raw = run.readLine(in)) {
-            std::string_view line = run.setCurrentLine(stripBom(trim(*raw)));
+            std::string_view line = run.holdCurrentLine(stripBom(trim(*raw)));
             splitTokens(line, tokens, 4);
             if (tokens.size() < 4) continue;
             if (tokens[1] == "w") {
