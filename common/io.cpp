@@ -1,14 +1,19 @@
 #include "io.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
+#include <limits>
+#include <mutex>
 #include <stdexcept>
 #include <utility>
 
@@ -35,10 +40,127 @@ const char* fileKind(mode_t mode) {
     return "not a regular file";
 }
 
+// A mapped file that shrinks under the program (another program truncating it) turns
+// every access past its new end into a bus error. The handler maps zero pages over the
+// rest of the mapping and notes where they start; the reader then reads on from the
+// file itself, as a program reading the file would have found it.
+constexpr std::size_t noZeros = std::numeric_limits<std::size_t>::max();
+
+struct Mapping {
+    std::atomic<bool> taken{false};
+    std::atomic<char*> base{nullptr};
+    std::atomic<std::size_t> length{0};
+    std::atomic<std::size_t> zeroFrom{noZeros};  // offset of the first page mapped by the handler
+};
+
+constexpr int mappingSlots = 16;  // inputs open at once beyond these are read, not mapped
+Mapping mappings[mappingSlots];
+std::size_t pageSize = 4096;
+struct sigaction previousBusAction {};
+std::once_flag busHandlerInstalled;
+
+extern "C" void onBusError(int, siginfo_t* info, void*) {
+    auto* at = static_cast<char*>(info->si_addr);
+    for (Mapping& m : mappings) {
+        char* base = m.base.load();
+        std::size_t length = m.length.load();
+        if (!base || at < base || at >= base + length) continue;
+        std::size_t offset = static_cast<std::size_t>(at - base) & ~(pageSize - 1);
+        if (::mmap(base + offset, length - offset, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) ==
+            MAP_FAILED)
+            break;
+        std::size_t seen = m.zeroFrom.load();
+        while (offset < seen && !m.zeroFrom.compare_exchange_weak(seen, offset)) {
+        }
+        return;
+    }
+    // Not a mapped input: the fault recurs under the handling there was before.
+    ::sigaction(SIGBUS, &previousBusAction, nullptr);
+}
+
+void installBusHandler() {
+    pageSize = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    struct sigaction action {};
+    action.sa_sigaction = onBusError;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGBUS, &action, &previousBusAction);
+}
+
 }  // namespace
 
 LineReader::~LineReader() {
+    unmap();
     if (file_) std::fclose(file_);
+}
+
+// Maps the whole file and makes its first window visible; false leaves the file to be read.
+bool LineReader::map(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return false;
+    const auto length = static_cast<std::size_t>(st.st_size);
+    int slot = 0;
+    for (bool expected = false; slot < mappingSlots; ++slot, expected = false)
+        if (mappings[slot].taken.compare_exchange_strong(expected, true)) break;
+    if (slot == mappingSlots) return false;
+    void* at = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, 0);
+    if (at == MAP_FAILED) {
+        mappings[slot].taken = false;
+        return false;
+    }
+    std::call_once(busHandlerInstalled, installBusHandler);
+    Mapping& m = mappings[slot];
+    m.length = length;
+    m.zeroFrom = noZeros;
+    m.base = static_cast<char*>(at);
+    slot_ = slot;
+    data_ = static_cast<const char*>(at);
+    mapped_ = length;
+    dropped_ = 0;
+    end_ = std::min(length, mappedWindow);
+    return true;
+}
+
+void LineReader::unmap() {
+    if (slot_ < 0) return;
+    Mapping& m = mappings[slot_];
+    m.base = nullptr;
+    ::munmap(const_cast<char*>(data_), mapped_);
+    m.taken = false;
+    slot_ = -1;
+    mapped_ = 0;
+    data_ = nullptr;
+}
+
+// The next window of the mapping; at its end, or once the file has shrunk, the rest of
+// the file is read from where the mapping stops holding it.
+bool LineReader::advanceMapping() {
+    moving();
+    const std::size_t zeroFrom = mappings[slot_].zeroFrom.load();
+    if (zeroFrom == noZeros && end_ < mapped_) {
+        const std::size_t behind = begin_ & ~(pageSize - 1);
+        if (behind > dropped_) {
+            ::madvise(const_cast<char*>(data_) + dropped_, behind - dropped_, MADV_DONTNEED);
+            dropped_ = behind;
+        }
+        end_ = std::min(mapped_, end_ + mappedWindow);
+        return true;
+    }
+    std::size_t limit = std::min(zeroFrom, mapped_);
+    struct stat st {};
+    if (::fstat(::fileno(file_), &st) == 0 && static_cast<std::size_t>(st.st_size) < limit)
+        limit = static_cast<std::size_t>(st.st_size);
+    limit = std::max(limit, begin_);
+    const std::size_t rest = limit - begin_;
+    buffer_.resize(std::max(readChunk, 2 * rest));
+    if (rest > 0) std::memcpy(buffer_.data(), data_ + begin_, rest);
+    unmap();
+    data_ = buffer_.data();
+    begin_ = 0;
+    end_ = rest;
+    if (::fseeko(file_, static_cast<off_t>(limit), SEEK_SET) != 0)
+        throw std::runtime_error("read error on " + name_ + ": " + std::strerror(errno));
+    return fill();
 }
 
 void LineReader::open() {
@@ -66,22 +188,29 @@ void LineReader::open() {
         fail(Failure::FileNotFound, name_);
     }
     std::setvbuf(file_, nullptr, _IONBF, 0);
-    buffer_.resize(readChunk);
     begin_ = end_ = 0;
     atEof_ = false;
     skipLineFeed_ = false;
+    if (!map(fd)) {
+        buffer_.resize(readChunk);
+        data_ = buffer_.data();
+    }
 }
 
 void LineReader::close() {
     moving();
+    unmap();
     if (file_) std::fclose(file_);
     file_ = nullptr;
     std::vector<char>().swap(buffer_);
+    data_ = nullptr;
+    begin_ = end_ = 0;
 }
 
 // Moves the unread data to the front, grows the buffer for a long line, reads more.
 bool LineReader::fill() {
     if (atEof_ || !file_) return false;
+    if (mapped_ > 0) return advanceMapping();
     moving();
     if (begin_ > 0) {
         std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
@@ -89,6 +218,7 @@ bool LineReader::fill() {
         begin_ = 0;
     }
     if (buffer_.size() - end_ < readChunk / 2) buffer_.resize(buffer_.size() * 2);
+    data_ = buffer_.data();
     std::size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
     if (got == 0) {
         if (std::ferror(file_)) throw std::runtime_error("read error on " + name_ + ": " + std::strerror(errno));
@@ -105,12 +235,13 @@ std::optional<std::string_view> LineReader::nextAfterReading() {
     if (!file_) fail(Failure::EndOfInput);
     if (skipLineFeed_) {
         if (begin_ == end_) fill();
-        if (begin_ < end_ && buffer_[begin_] == '\n') ++begin_;
+        if (begin_ < end_ && data_[begin_] == '\n') ++begin_;
         skipLineFeed_ = false;
     }
     std::size_t scanned = 0;  // bytes after begin_ known to hold no line ending
     for (;;) {
-        const char* data = buffer_.data();
+        scanned = std::min(scanned, end_ - begin_);  // a file that shrank holds less than was scanned
+        const char* data = data_;
         const char* stop = scan::lineEnd(data + begin_ + scanned, data + end_);
         if (stop != data + end_) {
             std::string_view line(data + begin_, static_cast<std::size_t>(stop - (data + begin_)));
@@ -121,7 +252,7 @@ std::optional<std::string_view> LineReader::nextAfterReading() {
         scanned = end_ - begin_;
         if (!fill()) {
             if (begin_ == end_) return std::nullopt;
-            std::string_view line(buffer_.data() + begin_, end_ - begin_);
+            std::string_view line(data_ + begin_, end_ - begin_);
             begin_ = end_;
             return line;
         }

@@ -1,5 +1,7 @@
 // Buffered line reading and writing. Lines end at LF, CR or CR LF; every line
 // written ends with CR LF. Write failures (a full disk) stop the run with status 1.
+// A regular file is read through a memory mapping (no copy out of the page cache), a
+// window at a time; anything else, and what a file gains past its mapping, is read.
 #pragma once
 
 #include <charconv>
@@ -40,7 +42,7 @@ public:
     std::optional<std::string_view> next() {
         // Inline for the common case: the line ends within the bytes already read.
         if (file_ && begin_ < end_) {
-            const char* data = buffer_.data();
+            const char* data = data_;
             std::size_t from = begin_;
             if (skipLineFeed_ && data[from] == '\n') ++from;
             const char* stop = scan::lineEnd(data + from, data + end_);
@@ -57,14 +59,21 @@ public:
     // place, until the reader moves or drops its bytes, which it does only to read more
     // (past the end of what it holds) or when it closes; beforeMove runs just before that.
     bool holds(std::string_view text) const {
-        return !text.empty() && !buffer_.empty() && std::less_equal<>()(buffer_.data(), text.data()) &&
-               std::less_equal<>()(text.data() + text.size(), buffer_.data() + end_);
+        return !text.empty() && data_ && std::less_equal<>()(data_, text.data()) &&
+               std::less_equal<>()(text.data() + text.size(), data_ + end_);
     }
     void beforeMove(std::function<void()> hook) { beforeMove_ = std::move(hook); }
+
+    // How far a mapped file is made visible at a time: the pages behind it are let go, so
+    // memory does not grow with the file.
+    static constexpr std::size_t mappedWindow = std::size_t{4} << 20;
 
 private:
     std::optional<std::string_view> nextAfterReading();
     bool fill();
+    bool map(int fd);
+    bool advanceMapping();
+    void unmap();
     void moving() {
         if (beforeMove_) beforeMove_();
     }
@@ -72,9 +81,13 @@ private:
     std::string name_;
     Passes passes_;
     std::FILE* file_ = nullptr;
+    const char* data_ = nullptr;  // the bytes held: the mapping, or buffer_ once reading
     std::vector<char> buffer_;
     std::size_t begin_ = 0;   // start of the unread data
-    std::size_t end_ = 0;     // end of the data read from the file
+    std::size_t end_ = 0;     // end of the data read from the file, or of the mapped window
+    std::size_t mapped_ = 0;  // length of the mapping; 0 when reading
+    std::size_t dropped_ = 0;  // the mapped pages before this offset were let go
+    int slot_ = -1;            // the mapping's entry in the table the bus-error handler reads
     bool atEof_ = false;
     bool skipLineFeed_ = false;  // the last line ended at a CR: a following LF belongs to it
     std::function<void()> beforeMove_;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "epd.hpp"
 #include "io.hpp"
@@ -126,19 +127,62 @@ std::string tempPath(const char* name) {
         .string();
 }
 
-std::vector<std::string> readAll(const std::string& bytes) {
-    std::string path = tempPath("-read");
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << bytes;
-    }
-    LineReader in(path);
-    in.open();
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+void appendFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    out << bytes;
+}
+
+std::vector<std::string> readRest(LineReader& in) {
     std::vector<std::string> got;
     while (auto line = in.next()) got.emplace_back(*line);
+    return got;
+}
+
+// The lines of bytes as read from a regular file (mapped) and through a pipe (read):
+// the two ways must agree.
+std::vector<std::string> readAll(const std::string& bytes) {
+    std::string path = tempPath("-read");
+    writeFile(path, bytes);
+    LineReader in(path);
+    in.open();
+    std::vector<std::string> got = readRest(in);
     in.close();
     std::filesystem::remove(path);
+
+    int ends[2];
+    if (pipe(ends) != 0) ADD_FAILURE() << "no pipe";
+    std::thread writer([&] {
+        for (std::size_t done = 0; done < bytes.size();) {
+            ssize_t n = write(ends[1], bytes.data() + done, bytes.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        ::close(ends[1]);
+    });
+    LineReader piped("/proc/self/fd/" + std::to_string(ends[0]));
+    piped.open();
+    EXPECT_EQ(readRest(piped), got) << "read through a pipe";
+    piped.close();
+    writer.join();
+    ::close(ends[0]);
     return got;
+}
+
+// Lines "0000000" to "N-1" (seven digits), each ended by LF: 8 bytes a line.
+std::string numberedLines(std::size_t n) {
+    std::string bytes;
+    bytes.reserve(8 * n);
+    char line[24];
+    for (std::size_t i = 0; i < n; ++i) {
+        std::snprintf(line, sizeof line, "%07zu\n", i);
+        bytes += line;
+    }
+    return bytes;
 }
 
 }  // namespace
@@ -154,15 +198,59 @@ TEST(Reader, LineEndingsAndLastLine) {
 }
 
 TEST(Reader, EndingsAcrossChunkBoundariesAndLongLines) {
-    // A CR as the last byte of a read chunk, its LF first in the next; a line longer than a chunk.
-    const std::size_t chunk = 1 << 20;
-    std::string first(chunk - 1, 'a');
-    std::string longLine(3 * chunk + 7, 'b');
-    auto got = readAll(first + "\r\n" + longLine + "\r" + "c");
-    ASSERT_EQ(got.size(), 3u);
-    EXPECT_EQ(got[0], first);
-    EXPECT_EQ(got[1], longLine);
-    EXPECT_EQ(got[2], "c");
+    // A CR as the last byte of a read chunk or mapped window, its LF first in the next;
+    // a line longer than either.
+    for (std::size_t chunk : {std::size_t{1} << 20, LineReader::mappedWindow}) {
+        std::string first(chunk - 1, 'a');
+        std::string longLine(3 * chunk + 7, 'b');
+        auto got = readAll(first + "\r\n" + longLine + "\r" + "c");
+        ASSERT_EQ(got.size(), 3u);
+        EXPECT_EQ(got[0], first);
+        EXPECT_EQ(got[1], longLine);
+        EXPECT_EQ(got[2], "c");
+    }
+}
+
+TEST(Reader, FileThatShrinksWhileReadEndsWhereItNowEnds) {
+    // Cut inside the window being read, in a later window, and inside the last page.
+    const std::size_t lines = 3 * LineReader::mappedWindow / 8 + 100;
+    const std::string bytes = numberedLines(lines);
+    for (std::size_t cut : {std::size_t{5000 * 8 + 3}, LineReader::mappedWindow + 4096 * 3 + 8 * 7 + 5,
+                            bytes.size() - 8 * 2 - 4}) {
+        std::string path = tempPath("-shrink");
+        writeFile(path, bytes);
+        LineReader in(path);
+        in.open();
+        for (int i = 0; i < 10; ++i) ASSERT_TRUE(in.next());
+        ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(cut)), 0);
+        std::vector<std::string> got = readRest(in);
+        in.close();
+        std::filesystem::remove(path);
+
+        // Every whole line before the cut, then what is left of the line it cuts.
+        ASSERT_EQ(got.size(), cut / 8 + 1 - 10) << "cut at " << cut;
+        EXPECT_EQ(got.front(), "0000010");
+        char whole[24];
+        std::snprintf(whole, sizeof whole, "%07zu", cut / 8 - 1);
+        EXPECT_EQ(got[got.size() - 2], whole);
+        EXPECT_EQ(got.back(), bytes.substr(cut / 8 * 8, cut % 8)) << "cut at " << cut;
+    }
+}
+
+TEST(Reader, FileThatGrowsWhileReadIsReadToItsNewEnd) {
+    std::string path = tempPath("-grow");
+    writeFile(path, numberedLines(100) + "ab");
+    LineReader in(path);
+    in.open();
+    for (int i = 0; i < 50; ++i) ASSERT_TRUE(in.next());
+    appendFile(path, "c\r\nlast");
+    std::vector<std::string> got = readRest(in);
+    in.close();
+    std::filesystem::remove(path);
+    ASSERT_EQ(got.size(), 52u);
+    EXPECT_EQ(got[49], "0000099");
+    EXPECT_EQ(got[50], "abc");
+    EXPECT_EQ(got[51], "last");
 }
 
 TEST(Reader, MissingFileIsFileNotFound) {

@@ -64,11 +64,11 @@ void mistrawl(Run& run) {
         while (auto raw = run.readLine(in)) {
             std::string_view Lcurr = trim(*raw);
             if (Lcurr.empty()) {
-                run.setCurrentLine(Lcurr);
+                run.holdCurrentLine(Lcurr);
                 tklist.line();
                 continue;
             }
-            Lcurr = run.setCurrentLine(stripBom(Lcurr));
+            Lcurr = run.holdCurrentLine(stripBom(Lcurr));
             // No token past the last one asked for is needed, nor split.
             splitTokens(Lcurr, tokens, last);
             ++outputLines;

@@ -182,7 +182,7 @@ void quiraft(Run& run) {
         std::vector<std::string_view> tokens;
         std::string scratch;
         while (auto raw = run.readLine(in)) {
-            std::string_view line = run.setCurrentLine(stripBom(trim(*raw)));
+            std::string_view line = run.holdCurrentLine(stripBom(trim(*raw)));
             countLine();
             splitTokens(line, tokens);
             for (std::size_t k = 0; k < tokens.size(); ++k) {
