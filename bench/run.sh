@@ -13,6 +13,7 @@
 #   bench/run.sh
 #   BENCH_LINES=2000000 BENCH_RUNS=3 BENCH_ONLY="Zoffel Marwith" bench/run.sh
 #   REFERENCE_BUILD=/tmp/main-build bench/run.sh   # outputs must equal that build's
+#   BENCH_TOOLS=0 BENCH_INPUTS=scaled bench/run.sh  # the programs and floors only, one input
 #
 # BENCH_DIR (default /tmp/epd-bench) keeps the inputs between runs (about 3 GB for 10
 # million lines each) and holds one program's outputs at a time (up to 4 GB more); set
@@ -188,7 +189,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf (b > 0 ? "%.2f" : "-"), a / b 
 echo "$runs runs each, the median; $(nproc) cores; times in wall seconds, memory the peak resident set"
 echo "(a pipeline shows its largest process); standard tools with LC_ALL=C, sort with its own threads."
 mismatches=0
-for name in scaled random; do
+for name in ${BENCH_INPUTS:-scaled random}; do
     input="$(input_file "$name")"
     input_mb=$(($(stat -L -c %s "$input") / 1000000))
     echo
@@ -211,9 +212,11 @@ for name in scaled random; do
             [ -z "$first_digest" ] && first_digest=$digest
             [ "$digest" = "$first_digest" ] || [ "$program" = Skelmira ] || echo "  $program: outputs differ between runs" >&2
             written=$bytes
-            measure sh -c "$tool"
-            tool_times+=("$seconds")
-            ((megabytes > tool_mb)) && tool_mb=$megabytes
+            if [ "${BENCH_TOOLS:-1}" != 0 ]; then
+                measure sh -c "$tool"
+                tool_times+=("$seconds")
+                ((megabytes > tool_mb)) && tool_mb=$megabytes
+            fi
             if [ -n "$floor_reads" ]; then
                 # The floor: dd reading what the program reads (a file once for each pass over
                 # it) and writing as many bytes as the program wrote.
@@ -233,7 +236,8 @@ for name in scaled random; do
             fi
         fi
         program_time=$(median "${program_times[@]}")
-        tool_time=$(median "${tool_times[@]}")
+        tool_time="-"
+        [ "${#tool_times[@]}" -gt 0 ] && tool_time=$(median "${tool_times[@]}")
         floor_time="-" floor_ratio="-"
         if [ -n "$floor_reads" ]; then
             floor_time=$(median "${floor_times[@]}")

@@ -4,6 +4,7 @@
 // window at a time; anything else, and what a file gains past its mapping, is read.
 #pragma once
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -176,20 +177,34 @@ private:
             }
         }
         if (u >= 100000000u) return std::to_chars(to, to + maxDigits, u).ptr;
-        auto v = static_cast<std::uint32_t>(u);
+        const auto v = static_cast<std::uint32_t>(u);
         const std::size_t length = v < 10 ? 1 : v < 100 ? 2 : v < 1000 ? 3 : v < 10000 ? 4 : v < 100000 ? 5 : v < 1000000 ? 6 : v < 10000000 ? 7 : 8;
         static constexpr char pairs[] =
             "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
             "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
-        char* end = to + length;
-        char* at = end;
-        for (; v >= 100; v /= 100) {
-            at -= 2;
-            std::memcpy(at, pairs + 2 * (v % 100), 2);
+        // All eight digits, leading zeros included, from four pairs that do not wait on one
+        // another; then the last `length` of them (there is room for maxDigits at to).
+        const std::uint32_t high = v / 10000, low = v % 10000;
+        auto pair = [](std::uint32_t n) {
+            std::uint16_t two;
+            std::memcpy(&two, pairs + 2 * n, 2);
+            return std::uint64_t{two};
+        };
+        if constexpr (std::endian::native == std::endian::little) {
+            // Built in a register: stored in two-byte pieces and loaded whole, the digits
+            // would wait on the stores.
+            std::uint64_t word = pair(high / 100) | pair(high % 100) << 16 | pair(low / 100) << 32 | pair(low % 100) << 48;
+            word >>= 8 * (8 - length);
+            std::memcpy(to, &word, 8);
+        } else {
+            char digits[8];
+            std::memcpy(digits, pairs + 2 * (high / 100), 2);
+            std::memcpy(digits + 2, pairs + 2 * (high % 100), 2);
+            std::memcpy(digits + 4, pairs + 2 * (low / 100), 2);
+            std::memcpy(digits + 6, pairs + 2 * (low % 100), 2);
+            std::memcpy(to, digits + 8 - length, length);
         }
-        if (v >= 10) std::memcpy(at - 2, pairs + 2 * v, 2);
-        else at[-1] = static_cast<char>('0' + v);
-        return end;
+        return to + length;
     }
 
     // One test of the room for all the parts; only near the end of the buffer, or for a

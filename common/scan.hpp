@@ -11,6 +11,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define EPD_WIDE_COMPARES 1
+#endif
 
 #include "text.hpp"
 
@@ -157,6 +161,45 @@ inline std::size_t countTokens(std::string_view text, std::size_t limit) {
     return count < limit ? count : limit;
 }
 
+// Tokens first to last of a text (counted from 1, 1 <= first <= last) as one stretch of
+// it: from the start of token first to the end of token last, or of the text's last
+// token when it has fewer. What stands between the tokens is kept as it is. count is
+// the number of tokens up to last; text is empty when count < first. The tokens are
+// counted 64 bytes at a time, as countTokens does, and only the two ends are looked for.
+struct TokenRange {
+    std::string_view text;
+    std::size_t count = 0;
+};
+
+inline TokenRange tokenRange(std::string_view text, std::size_t first, std::size_t last) {
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    // The place of token k (counted from 1) among the starts of a stretch.
+    auto nthStart = [](std::uint64_t starts, std::size_t k) {
+        for (; k > 1; --k) starts &= starts - 1;
+        return static_cast<std::size_t>(__builtin_ctzll(starts));
+    };
+    std::size_t count = 0;  // tokens that start before the stretch
+    const char* from = nullptr;
+    std::uint64_t separatorBefore = 1;
+    for (std::size_t at = 0; at < n; at += 64) {
+        const std::uint64_t separators = separatorMask(p + at, p + n);
+        const std::uint64_t starts = ~separators & (separators << 1 | separatorBefore);
+        const std::size_t here = bitCount(starts);
+        if (!from && count + here >= first) from = p + at + nthStart(starts, first - count);
+        if (count + here >= last) {
+            const char* to = tokenEnd(p + at + nthStart(starts, last - count), p + n);
+            return {std::string_view(from, static_cast<std::size_t>(to - from)), last};
+        }
+        count += here;
+        separatorBefore = separators >> 63;
+    }
+    if (count < first) return {{}, count};
+    const char* to = p + n;
+    while (isTokenSeparator(static_cast<unsigned char>(to[-1]))) --to;
+    return {std::string_view(from, static_cast<std::size_t>(to - from)), count};
+}
+
 // The tokens of a text one after another, found from the separator mask of 64 bytes
 // at a time: a token costs a few bit operations instead of a loop over its bytes.
 class Tokens {
@@ -252,13 +295,40 @@ void tokensOfLength(std::string_view text, unsigned length, Found found) {
 }
 
 // The first line feed or carriage return in [p, end), or end.
-inline const char* lineEnd(const char* p, const char* end) {
+inline const char* lineEndNarrow(const char* p, const char* end) {
     for (; end - p >= 64; p += 64) {
         if (const std::uint64_t mask = maskOf<lineEndBytes>(p, 64)) return p + __builtin_ctzll(mask);
     }
     if (const std::uint64_t mask = maskOf<lineEndBytes>(p, static_cast<std::size_t>(end - p)))
         return p + __builtin_ctzll(mask);
     return end;
+}
+
+#if EPD_WIDE_COMPARES
+// Every line of every input is searched for its end: where the processor compares 32
+// bytes at once (AVX2), the search takes 64 bytes in two steps instead of four.
+__attribute__((target("avx2"))) inline std::uint32_t lineEndBytes32(const char* p) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(
+        _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')), _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r')))));
+}
+
+__attribute__((target("avx2"))) inline const char* lineEndWide(const char* p, const char* end) {
+    for (; end - p >= 64; p += 64) {
+        if (const std::uint64_t mask = lineEndBytes32(p) | static_cast<std::uint64_t>(lineEndBytes32(p + 32)) << 32)
+            return p + __builtin_ctzll(mask);
+    }
+    return lineEndNarrow(p, end);
+}
+
+inline const bool hasWideCompares = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+#endif
+
+inline const char* lineEnd(const char* p, const char* end) {
+#if EPD_WIDE_COMPARES
+    if (hasWideCompares) return lineEndWide(p, end);
+#endif
+    return lineEndNarrow(p, end);
 }
 
 // True when the separators of s are single blanks, each between two tokens: s holds

@@ -73,6 +73,21 @@ TEST(FastPaths, TokensAsByteByByte) {
 
         for (std::size_t limit : {0u, 1u, 3u, 4u, 5u, 1000u})
             ASSERT_EQ(countTokens(text.view(), limit), std::min(limit, expected.size())) << text.view() << " " << limit;
+
+        // Tokens first to last as one stretch: from the first one's start to the last one's end.
+        for (auto [first, last] : {std::pair<std::size_t, std::size_t>{1, 1}, {1, 4}, {3, 7}, {5, 5}, {2, 100}}) {
+            const scan::TokenRange range = scan::tokenRange(text.view(), first, last);
+            const std::size_t count = std::min(last, expected.size());
+            ASSERT_EQ(range.count, count) << text.view() << " " << first << "-" << last;
+            if (count < first) {
+                ASSERT_TRUE(range.text.empty()) << text.view() << " " << first << "-" << last;
+                continue;
+            }
+            const char* from = expected[first - 1].data();
+            const char* to = expected[count - 1].data() + expected[count - 1].size();
+            ASSERT_EQ(range.text.data(), from) << text.view() << " " << first << "-" << last;
+            ASSERT_EQ(range.text.size(), static_cast<std::size_t>(to - from)) << text.view() << " " << first << "-" << last;
+        }
         if (!expected.empty()) {
             ASSERT_EQ(firstToken(text.view()), expected[0]) << text.view();
         }
@@ -121,6 +136,7 @@ TEST(FastPaths, LineEndsAndSingleBlanksAsByteByByte) {
 
         std::size_t lf = s.find_first_of("\r\n");
         ASSERT_EQ(scan::lineEnd(s.data(), end), lf == std::string_view::npos ? end : s.data() + lf);
+        ASSERT_EQ(scan::lineEndNarrow(s.data(), end), lf == std::string_view::npos ? end : s.data() + lf);
 
         for (bool leadingBlank : {false, true}) {
             // The rule read plainly: tokens one blank apart, one blank first when asked.

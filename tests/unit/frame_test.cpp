@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <thread>
 
 #include "epd.hpp"
@@ -281,6 +282,35 @@ TEST(Writer, LinesEndWithCrLfAndBigWritesKeepOrder) {
     std::ifstream in(path, std::ios::binary);
     std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(got, "ab\r\nc\nd-12\r\n" + big + "\r\ne\r\n");
+    std::filesystem::remove(path);
+}
+
+TEST(Writer, NumbersInDecimalAtEveryLength) {
+    // Each power of ten and the number before it, both signs, the 64-bit ends; a number
+    // written right before a text and at the very end of a buffer.
+    std::vector<std::int64_t> numbers = {0, std::numeric_limits<std::int64_t>::min(),
+                                         std::numeric_limits<std::int64_t>::max()};
+    for (std::int64_t p = 1; p <= 1000000000000000000; p *= 10)
+        for (std::int64_t n : {p - 1, p, p + 7}) numbers.insert(numbers.end(), {n, -n});
+    std::string path = tempPath("-numbers");
+    std::string expected;
+    {
+        LineWriter out(path);
+        out.create();
+        for (std::int64_t n : numbers) {
+            out.line(n, "x", static_cast<std::int32_t>(n % 100000000), static_cast<unsigned>(n & 0xFFFF));
+            expected += std::to_string(n) + "x" + std::to_string(static_cast<std::int32_t>(n % 100000000)) +
+                        std::to_string(static_cast<unsigned>(n & 0xFFFF)) + "\r\n";
+        }
+        for (int k = 0; k < 100000; ++k) {
+            out.number(k * 977);
+            expected += std::to_string(k * 977);
+        }
+        out.close();
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(got, expected);
     std::filesystem::remove(path);
 }
 

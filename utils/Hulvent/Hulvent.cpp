@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "run.hpp"
+#include "scan.hpp"
 #include "text.hpp"
 
 using namespace epd;
@@ -30,32 +31,34 @@ constexpr std::array<bool, 256> reported = [] {
     return table;
 }();
 
-// The eight bytes at p with a top bit set in some byte exactly when one of them is
-// below 32 or above 127: a byte above 127 has it already, and taking 32 from each byte
-// sets it in the first byte below 32 (borrows may mark bytes after that one too, which
-// changes nothing for the question whether there is one).
-inline std::uint64_t reportedTops(const char* p) {
-    constexpr std::uint64_t ones = 0x0101010101010101ull;
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    return ((w - ones * 32) & ~w) | w;
+// Bit k set when byte p + k (k from 0 to 15) is below 32 or above 127: compared as
+// signed bytes, those are exactly the ones below 32 (above 127 they are negative).
+inline unsigned reportedBytes(const char* p) {
+#if defined(__SSE2__)
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(scan::load16(p), _mm_set1_epi8(32))));
+#else
+    unsigned bits = 0;
+    for (unsigned k = 0; k < 16; ++k) bits |= unsigned{reported[static_cast<unsigned char>(p[k])]} << k;
+    return bits;
+#endif
 }
 
 // Where the next reported character of L stands from i on, or L.size(). Most text has
-// none, so 32 bytes are tested at a time, then eight.
+// none, so sixteen bytes are tested at a time; the last sixteen of a line longer than
+// that are tested once more, from the end, for the few bytes left over.
 std::size_t nextReported(std::string_view L, std::size_t i) {
-    constexpr std::uint64_t tops = 0x8080808080808080ull;
     const char* p = L.data();
-    for (;;) {
-        while (i + 32 <= L.size() &&
-               ((reportedTops(p + i) | reportedTops(p + i + 8) | reportedTops(p + i + 16) |
-                 reportedTops(p + i + 24)) & tops) == 0)
-            i += 32;
-        while (i + 8 <= L.size() && (reportedTops(p + i) & tops) == 0) i += 8;
-        for (std::size_t end = std::min(i + 8, L.size()); i < end; ++i)
-            if (reported[byteAt(L, i)]) return i;
-        if (i >= L.size()) return i;
+    const std::size_t n = L.size();
+    for (; i + 16 <= n; i += 16)
+        if (const unsigned bits = reportedBytes(p + i)) return i + static_cast<std::size_t>(__builtin_ctz(bits));
+    if (i >= n) return n;
+    if (n >= 16) {
+        const unsigned bits = reportedBytes(p + n - 16) >> (16 - (n - i));
+        return bits ? i + static_cast<std::size_t>(__builtin_ctz(bits)) : n;
     }
+    for (; i < n; ++i)
+        if (reported[byteAt(L, i)]) return i;
+    return n;
 }
 
 // n right-aligned in a field of width characters, in full when it is longer.

@@ -8,6 +8,7 @@
 #include "epd.hpp"
 #include "numbers.hpp"
 #include "run.hpp"
+#include "scan.hpp"
 #include "tokenjoin.hpp"
 
 using namespace epd;
@@ -69,16 +70,22 @@ void mistrawl(Run& run) {
                 continue;
             }
             Lcurr = run.holdCurrentLine(stripBom(Lcurr));
-            // No token past the last one asked for is needed, nor split.
-            splitTokens(Lcurr, tokens, last);
+            // Only the stretch of the tokens asked for is looked at: it goes out as it
+            // stands when they are one blank apart, else joined token by token.
+            const scan::TokenRange range = scan::tokenRange(Lcurr, first, last);
             ++outputLines;
-            if (tokens.size() < first) {
+            if (range.count < first) {
                 tklist.line();
                 continue;
             }
-            writeJoined(tklist, tokens, first - 1, tokens.size());
-            tklist.line();
-            outputCounter += static_cast<std::int64_t>(tokens.size() - (first - 1));
+            if (scan::singleBlanks(range.text)) {
+                tklist.line(range.text);
+            } else {
+                splitTokens(range.text, tokens);
+                writeJoined(tklist, tokens, 0, tokens.size());
+                tklist.line();
+            }
+            outputCounter += static_cast<std::int64_t>(range.count - (first - 1));
         }
     });
 
