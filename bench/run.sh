@@ -197,6 +197,10 @@ for name in ${BENCH_INPUTS:-scaled random}; do
         "$(cut -d' ' -f1-4 "$input" | grep -c ' ') records, $(cut -d' ' -f1-4 "$input" | grep ' ' | sort -u | wc -l) distinct positions"
     echo
     make_files
+    # The input read into the page cache afresh, as writing or reading it with ordinary
+    # tools leaves it: how a mapped file's pages were brought in changes what mapping costs.
+    dd if="$input" iflag=nocache count=0 2>/dev/null || true
+    dd if="$input" of=/dev/null bs=1M 2>/dev/null
     echo "| program | time s | peak MB | standard tool | time s | peak MB | ratio | floor s | ratio to floor |"
     echo "|---|---|---|---|---|---|---|---|---|"
     for row in "${rows[@]}"; do

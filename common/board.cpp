@@ -8,7 +8,6 @@ namespace epd {
 
 namespace {
 
-#if !defined(__SSE2__)
 // Per byte of a placement: how many squares it moves on (a digit its value, "/" none,
 // anything else one) and what it stores on the square it stands on (0 for a digit or "/").
 // Table-driven so that the loop has no branch on the kind of byte.
@@ -30,7 +29,6 @@ constexpr PlacementStep placementStep = [] {
     t.stored['/'] = 0;
     return t;
 }();
-#endif
 
 #if defined(__SSE2__)
 // The placement read sixteen bytes at a time: the square of each byte at once (the sums
@@ -88,24 +86,48 @@ void fillSquareArray(squareArray& A, std::string_view t1) {
 #endif
 }
 
-void readSquares(std::string_view t1, std::span<const std::uint8_t> squares, std::span<std::int32_t> entries) {
-    for (std::int32_t& entry : entries) entry = 0;
+namespace {
+
+// The squares the whole placement moves on, sixteen bytes at a time where it can.
+std::uint64_t squaresTaken(std::string_view t1) {
+    std::uint64_t total = 0;
 #if defined(__SSE2__)
-    // A square holds at most one piece byte (each piece moves the square on by one), so
-    // each listed square is compared with the squares of a whole block at once.
-    placementBlocks(t1, [&](__m128i blockSquares, unsigned pieces, std::size_t first) {
-        for (std::size_t k = 0; k < squares.size(); ++k) {
-            const unsigned hit = pieces & static_cast<unsigned>(_mm_movemask_epi8(
-                                              _mm_cmpeq_epi8(blockSquares, _mm_set1_epi8(static_cast<char>(squares[k])))));
-            if (hit != 0) entries[k] = static_cast<unsigned char>(t1[first + static_cast<unsigned>(__builtin_ctz(hit))]);
-        }
+    scan::forEachBlock(t1, [&](__m128i v, __m128i valid, std::size_t) {
+        const __m128i fromOne = _mm_sub_epi8(v, _mm_set1_epi8('1'));
+        const __m128i digit = _mm_and_si128(valid, _mm_cmpeq_epi8(_mm_min_epu8(fromOne, _mm_set1_epi8(7)), fromOne));
+        const __m128i piece = _mm_andnot_si128(_mm_or_si128(digit, _mm_cmpeq_epi8(v, _mm_set1_epi8('/'))), valid);
+        const __m128i advance = _mm_or_si128(_mm_and_si128(digit, _mm_add_epi8(fromOne, _mm_set1_epi8(1))),
+                                             _mm_and_si128(piece, _mm_set1_epi8(1)));
+        const __m128i sums = _mm_sad_epu8(advance, _mm_setzero_si128());
+        total += static_cast<std::uint64_t>(_mm_cvtsi128_si32(sums)) + static_cast<std::uint64_t>(_mm_extract_epi16(sums, 4));
         return true;
     });
 #else
-    squareArray A;
-    fillSquareArray(A, t1);
-    for (std::size_t k = 0; k < squares.size(); ++k) entries[k] = A[squares[k]];
+    for (unsigned char c : t1) total += placementStep.advance[c];
 #endif
+    return total;
+}
+
+}  // namespace
+
+EdgeRanks readEdgeRanks(std::string_view t1) {
+    // The eighth rank is stored by the bytes before square 8, the first by the bytes after
+    // the one that reaches square 56, counted back from the squares the placement takes.
+    // Only a piece stores a byte other than 0 and no square gets two pieces, so the
+    // entries are gathered by "or" in either direction.
+    EdgeRanks ranks{};
+    for (std::size_t i = 0, n = 0; i < t1.size() && n < 8; ++i) {
+        const auto c = static_cast<unsigned char>(t1[i]);
+        ranks.eighth[n] |= placementStep.stored[c];
+        n += placementStep.advance[c];
+    }
+    std::uint64_t square = squaresTaken(t1);  // the square of the byte after the last
+    for (std::size_t i = t1.size(); i > 0 && square > 56; --i) {
+        const auto c = static_cast<unsigned char>(t1[i - 1]);
+        square -= placementStep.advance[c];
+        if (square <= 63) ranks.first[square - 56] |= placementStep.stored[c];
+    }
+    return ranks;
 }
 
 // Cell [i mod 8 + 1][8 - i div 8] gets entry i; filled file by file so that the

@@ -30,10 +30,15 @@ void fillSquareArray(squareArray& A, std::string_view t1);
 // A fresh grid holding the entries of A, border zero.
 boardGrid createArray(const squareArray& A);
 
-// The entries that fillSquareArray would give the squares listed (indexes 0 to 63), read
-// from the placement t1 without filling the whole array: for a program that looks at a
-// few squares only. entries[k] is the entry of squares[k].
-void readSquares(std::string_view t1, std::span<const std::uint8_t> squares, std::span<std::int32_t> entries);
+// The entries that fillSquareArray would give the squares of the eighth rank (indexes 0
+// to 7, a8 to h8) and of the first (56 to 63, a1 to h1), read from the two ends of the
+// placement t1 without filling the whole array: for a program that looks at the kings'
+// and rooks' home squares only.
+struct EdgeRanks {
+    std::array<std::int32_t, 8> eighth;
+    std::array<std::int32_t, 8> first;
+};
+EdgeRanks readEdgeRanks(std::string_view t1);
 
 // Cell [f][r] of createArray(A), read from A without building the grid (f and r 0..9).
 constexpr std::int32_t boardCell(const squareArray& A, int f, int r) {

@@ -35,6 +35,11 @@ inline unsigned separatorBytes(const char* p) {
     return bitsOf(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), controlSeparators(v)));
 }
 inline unsigned blankBytes(const char* p) { return bitsOf(_mm_cmpeq_epi8(load16(p), _mm_set1_epi8(' '))); }
+// Codes 0 to 13.
+inline unsigned lowBytes(const char* p) {
+    const __m128i v = load16(p);
+    return bitsOf(_mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(13)), v));
+}
 inline unsigned controlSeparatorBytes(const char* p) { return bitsOf(controlSeparators(load16(p))); }
 inline unsigned lineEndBytes(const char* p) {
     const __m128i v = load16(p);
@@ -53,6 +58,9 @@ inline unsigned blankBytes(const char* p) {
 }
 inline unsigned controlSeparatorBytes(const char* p) {
     return bytesWhere(p, [](unsigned char c) { return c != ' ' && isTokenSeparator(c); });
+}
+inline unsigned lowBytes(const char* p) {
+    return bytesWhere(p, [](unsigned char c) { return c <= 13; });
 }
 inline unsigned lineEndBytes(const char* p) {
     return bytesWhere(p, [](unsigned char c) { return c == '\n' || c == '\r'; });
@@ -343,7 +351,10 @@ inline bool singleBlanks(std::string_view s, bool leadingBlank = false) {
     std::uint64_t blankBefore = 0;  // the last bit of the stretch before
     for (std::size_t at = 0; at < n; at += 64) {
         const std::size_t length = n - at < 64 ? n - at : 64;
-        if (maskOf<controlSeparatorBytes>(p + at, length) != 0) return false;
+        // Control separators are codes 9 to 13: only a stretch with a code of 13 or
+        // below is looked at for them.
+        if (maskOf<lowBytes>(p + at, length) != 0 && maskOf<controlSeparatorBytes>(p + at, length) != 0)
+            return false;
         const std::uint64_t blanks = maskOf<blankBytes>(p + at, length);
         if ((blanks & (blanks << 1 | blankBefore)) != 0) return false;
         blankBefore = blanks >> 63;

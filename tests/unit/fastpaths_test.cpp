@@ -179,11 +179,11 @@ TEST(FastPaths, SquareArrayAsByteByByte) {
         ASSERT_EQ(A, expected) << t1.view();
         for (int f = 0; f <= 9; ++f)
             for (int r = 0; r <= 9; ++r) ASSERT_EQ(boardCell(A, f, r), createArray(A)[f][r]) << f << r;
-        // A few squares read alone give the entries of the whole array.
-        const std::uint8_t squares[] = {static_cast<std::uint8_t>(round % 64), 0, 4, 7, 56, 60, 63,
-                                        static_cast<std::uint8_t>((round * 7) % 64)};
-        std::int32_t entries[std::size(squares)];
-        readSquares(t1.view(), squares, entries);
-        for (std::size_t k = 0; k < std::size(squares); ++k) ASSERT_EQ(entries[k], A[squares[k]]) << t1.view();
+        // The two edge ranks read from the ends give the entries of the whole array.
+        const EdgeRanks ranks = readEdgeRanks(t1.view());
+        for (std::size_t k = 0; k < 8; ++k) {
+            ASSERT_EQ(ranks.eighth[k], A[k]) << t1.view();
+            ASSERT_EQ(ranks.first[k], A[56 + k]) << t1.view();
+        }
     }
 }

@@ -37,10 +37,6 @@ bool isStandardForm(std::string_view t3) {
     return true;
 }
 
-// The squares the rights depend on, the kings' and the rooks' home squares: cells
-// [5][8], [1][8], [8][8] of Black and [5][1], [1][1], [8][1] of White.
-constexpr std::array<std::uint8_t, 6> homeSquares = {
-    squareIndex(5, 8), squareIndex(1, 8), squareIndex(8, 8), squareIndex(5, 1), squareIndex(1, 1), squareIndex(8, 1)};
 
 void brennock(Run& run) {
     run.requireArgCount({1}, usage);
@@ -60,7 +56,6 @@ void brennock(Run& run) {
         manifest.create();
 
         PositionFields record;
-        std::array<std::int32_t, homeSquares.size()> cell{};
         std::string T3, key, TN, R;
 
         while (auto raw = run.readLine(in)) {
@@ -76,13 +71,15 @@ void brennock(Run& run) {
                 ++numout;
                 continue;
             }
-            // Six cells of the grid decide, read straight from the placement.
-            readSquares(record.T1, homeSquares, cell);
-            const bool blackKing = cell[0] == 'k', whiteKing = cell[3] == 'K';
-            const bool type1 = blackKing && cell[1] == 'r';
-            const bool type2 = blackKing && cell[2] == 'r';
-            const bool type3 = whiteKing && cell[4] == 'R';
-            const bool type4 = whiteKing && cell[5] == 'R';
+            // Six cells of the grid decide, the kings' and the rooks' home squares, read
+            // straight from the placement: [5][8], [1][8], [8][8] of Black and [5][1],
+            // [1][1], [8][1] of White.
+            const EdgeRanks ranks = readEdgeRanks(record.T1);
+            const bool blackKing = ranks.eighth[4] == 'k', whiteKing = ranks.first[4] == 'K';
+            const bool type1 = blackKing && ranks.eighth[0] == 'r';
+            const bool type2 = blackKing && ranks.eighth[7] == 'r';
+            const bool type3 = whiteKing && ranks.first[0] == 'R';
+            const bool type4 = whiteKing && ranks.first[7] == 'R';
 
             bool change = false;
             if (isStandardForm(record.T3)) {
