@@ -30,6 +30,15 @@ std::size_t nextLowByte(std::string_view line, std::size_t i) {
     return i;
 }
 
+// The key built from the split fields, in scratch; none for a line of fewer than four tokens.
+std::optional<std::string_view> splitKey(std::string_view line, std::string& scratch) {
+    std::string_view T[4];
+    if (!splitPositionFields(line, T)) return std::nullopt;
+    scratch.clear();
+    appendPositionKey(scratch, T[0], T[1], T[2], T[3]);
+    return std::string_view(scratch);
+}
+
 }  // namespace
 
 void splitTokens(std::string_view line, std::vector<std::string_view>& tokens, std::size_t limit) {
@@ -113,6 +122,24 @@ std::optional<std::string_view> positionKeyOf(std::string_view line, std::string
     // (a separator of another kind, a control byte inside a token) leaves it to the split.
     const std::size_t n = line.size();
     if (n > 0 && byteAt(line, 0) > 32) {
+        // Nearly every key lies within the first 64 bytes: the bytes below 33 there are
+        // found at once (the end of a shorter line counts as one).
+        const char* p = line.data();
+        std::uint64_t low = scan::maskOf<scan::controlOrBlankBytes>(p, n < 64 ? n : 64);
+        if (n < 64) low |= ~std::uint64_t{0} << n;
+        std::size_t at[4];
+        int found = 0;
+        for (; found < 4 && low != 0; ++found) {
+            at[found] = static_cast<std::size_t>(std::countr_zero(low));
+            low &= low - 1;
+        }
+        if (found == 4) {
+            if (at[2] < n && p[at[0]] == ' ' && p[at[1]] == ' ' && p[at[2]] == ' ' && at[1] > at[0] + 1 &&
+                at[2] > at[1] + 1 && at[3] > at[2] + 1 &&
+                (at[3] == n || isTokenSeparator(static_cast<unsigned char>(p[at[3]]))))
+                return line.substr(0, at[3]);
+            return splitKey(line, scratch);
+        }
         std::size_t i = 0;
         for (int blanks = 0;; ++blanks) {
             i = nextLowByte(line, i);
@@ -124,11 +151,7 @@ std::optional<std::string_view> positionKeyOf(std::string_view line, std::string
             ++i;
         }
     }
-    std::string_view T[4];
-    if (!splitPositionFields(line, T)) return std::nullopt;
-    scratch.clear();
-    appendPositionKey(scratch, T[0], T[1], T[2], T[3]);
-    return std::string_view(scratch);
+    return splitKey(line, scratch);
 }
 
 std::string positionKey(const EpdRecord& record) {

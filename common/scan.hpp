@@ -35,6 +35,11 @@ inline unsigned separatorBytes(const char* p) {
     return bitsOf(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), controlSeparators(v)));
 }
 inline unsigned blankBytes(const char* p) { return bitsOf(_mm_cmpeq_epi8(load16(p), _mm_set1_epi8(' '))); }
+// Codes 0 to 32: the blank and every code below it.
+inline unsigned controlOrBlankBytes(const char* p) {
+    const __m128i v = load16(p);
+    return bitsOf(_mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(32)), v));
+}
 // Codes 0 to 13.
 inline unsigned lowBytes(const char* p) {
     const __m128i v = load16(p);
@@ -61,6 +66,9 @@ inline unsigned controlSeparatorBytes(const char* p) {
 }
 inline unsigned lowBytes(const char* p) {
     return bytesWhere(p, [](unsigned char c) { return c <= 13; });
+}
+inline unsigned controlOrBlankBytes(const char* p) {
+    return bytesWhere(p, [](unsigned char c) { return c <= 32; });
 }
 inline unsigned lineEndBytes(const char* p) {
     return bytesWhere(p, [](unsigned char c) { return c == '\n' || c == '\r'; });

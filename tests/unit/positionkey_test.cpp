@@ -62,12 +62,16 @@ TEST(PositionKeyOf, KeysAndWhereTheyAreHeld) {
 
 TEST(PositionKeyOf, AgreesWithTheSplitOnRandomLines) {
     // Short tokens over bytes that matter here: each separator, other low bytes, high bytes.
+    // Every second line is long and mostly token bytes, so that keys end on both sides of
+    // the first 64 bytes.
     const std::string alphabet = "  \t\f\r\n\v\0\x1F!aK/8\x80\xFF"s;
+    const std::string wordy = "aaaaaaaaaaaaaaaaaK/8/8/8/8/8/8/8/8/8 \t\v"s;
     std::mt19937 random(11);
     std::string scratch;
-    for (int i = 0; i < 20000; ++i) {
-        std::string line(random() % 40, ' ');
-        for (char& c : line) c = alphabet[random() % alphabet.size()];
+    for (int i = 0; i < 40000; ++i) {
+        const std::string& bytes = i % 2 ? wordy : alphabet;
+        std::string line(random() % (i % 2 ? 150 : 40), ' ');
+        for (char& c : line) c = bytes[random() % bytes.size()];
         auto key = positionKeyOf(line, scratch);
         auto expected = splitKey(line);
         ASSERT_EQ(key.has_value(), expected.has_value()) << i;
