@@ -285,6 +285,36 @@ TEST(Writer, LinesEndWithCrLfAndBigWritesKeepOrder) {
     std::filesystem::remove(path);
 }
 
+TEST(Writer, ManyBuffersGoOutInOrderAndAFailureStops) {
+    std::string path = tempPath("-buffers");
+    std::string expected;
+    {
+        LineWriter out(path);
+        out.create();
+        for (int i = 0; i < 400000; ++i) {
+            out.line(i, " line ", std::string_view("abcdefghij").substr(0, static_cast<std::size_t>(i % 11)));
+            expected += std::to_string(i) + " line " + std::string("abcdefghij").substr(0, i % 11) + "\r\n";
+            if (i % 100000 == 0) out.flush();
+        }
+        out.close();
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(got, expected);
+    std::filesystem::remove(path);
+
+    // A device that takes nothing: the first full buffer stops the run with status 1.
+    LineWriter full("/dev/full");
+    full.create();
+    try {
+        for (int i = 0; i < 1000000; ++i) full.line("a line of text ", i);
+        FAIL() << "no write error";
+    } catch (const Stop& s) {
+        EXPECT_EQ(s.status, 1);
+    }
+    EXPECT_FALSE(full.flushQuietly());
+}
+
 TEST(Writer, NumbersInDecimalAtEveryLength) {
     // Each power of ten and the number before it, both signs, the 64-bit ends; a number
     // written right before a text and at the very end of a buffer.
