@@ -125,7 +125,8 @@ EdgeRanks readEdgeRanks(std::string_view t1) {
     for (std::size_t i = t1.size(); i > 0 && square > 56; --i) {
         const auto c = static_cast<unsigned char>(t1[i - 1]);
         square -= placementStep.advance[c];
-        if (square <= 63) ranks.first[square - 56] |= placementStep.stored[c];
+        // A digit can take the square below 56 (it stores nothing); past 63 nothing is stored.
+        if (const std::uint64_t file = square - 56; file < 8) ranks.first[file] |= placementStep.stored[c];
     }
     return ranks;
 }

@@ -1,32 +1,67 @@
 #include "piececount.hpp"
 
+#include <cstring>
+
 #include "scan.hpp"
 
 namespace epd {
 
+#if defined(__SSE2__)
+namespace {
+
+// Letters first to first + 5 of pieceLetters, counted in sixteen byte lanes at once and
+// the lanes added up at the end, before any lane can pass 255: no count waits for the
+// one before it. Six letters at a time keep their lanes and letters in registers.
+template <std::size_t first>
+void countSix(const char* p, std::size_t n, LetterCounts& counts) {
+    // Sixteen lanes loaded from `left` on mark the last `left` lanes.
+    static constexpr char lastLanes[32] = {0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+                                           -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    const __m128i c0 = _mm_set1_epi8(pieceLetters[first]), c1 = _mm_set1_epi8(pieceLetters[first + 1]),
+                  c2 = _mm_set1_epi8(pieceLetters[first + 2]), c3 = _mm_set1_epi8(pieceLetters[first + 3]),
+                  c4 = _mm_set1_epi8(pieceLetters[first + 4]), c5 = _mm_set1_epi8(pieceLetters[first + 5]);
+    for (std::size_t at = 0; at < n;) {
+        __m128i l0 = _mm_setzero_si128(), l1 = l0, l2 = l0, l3 = l0, l4 = l0, l5 = l0;
+        for (std::size_t steps = 0; steps < 255 && at < n; ++steps, at += 16) {
+            __m128i v;
+            if (at + 16 <= n) {
+                v = scan::load16(p + at);
+            } else if (n >= 16) {
+                // The last sixteen bytes, those counted already masked out.
+                v = _mm_and_si128(scan::load16(p + n - 16), scan::load16(lastLanes + (n - at)));
+            } else {
+                char padded[16] = {};  // zeros: no letter
+                std::memcpy(padded, p, n);
+                v = scan::load16(padded);
+            }
+            l0 = _mm_sub_epi8(l0, _mm_cmpeq_epi8(v, c0));
+            l1 = _mm_sub_epi8(l1, _mm_cmpeq_epi8(v, c1));
+            l2 = _mm_sub_epi8(l2, _mm_cmpeq_epi8(v, c2));
+            l3 = _mm_sub_epi8(l3, _mm_cmpeq_epi8(v, c3));
+            l4 = _mm_sub_epi8(l4, _mm_cmpeq_epi8(v, c4));
+            l5 = _mm_sub_epi8(l5, _mm_cmpeq_epi8(v, c5));
+        }
+        auto add = [&](std::size_t k, __m128i lane) {
+            const __m128i sums = _mm_sad_epu8(lane, _mm_setzero_si128());
+            counts[first + k] += _mm_cvtsi128_si32(_mm_add_epi64(sums, _mm_unpackhi_epi64(sums, sums)));
+        };
+        add(0, l0);
+        add(1, l1);
+        add(2, l2);
+        add(3, l3);
+        add(4, l4);
+        add(5, l5);
+    }
+}
+
+}  // namespace
+#endif
+
 LetterCounts countLetters(std::string_view t1) {
     LetterCounts counts{};
 #if defined(__SSE2__)
-    // Each letter is counted in sixteen byte lanes at once and the lanes are added up at
-    // the end, before any lane can pass 255; no count waits for the one before it.
-    __m128i lanes[12];
-    for (__m128i& lane : lanes) lane = _mm_setzero_si128();
-    std::size_t blocks = 0;
-    auto addUp = [&] {
-        for (std::size_t k = 0; k < 12; ++k) {
-            const __m128i sums = _mm_sad_epu8(lanes[k], _mm_setzero_si128());
-            counts[k] += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
-            lanes[k] = _mm_setzero_si128();
-        }
-    };
-    scan::forEachBlock(t1, [&](__m128i v, __m128i valid, std::size_t) {
-        v = _mm_and_si128(v, valid);  // a lane that is no new byte holds 0, no letter
-        for (std::size_t k = 0; k < 12; ++k)
-            lanes[k] = _mm_sub_epi8(lanes[k], _mm_cmpeq_epi8(v, _mm_set1_epi8(pieceLetters[k])));
-        if (++blocks % 255 == 0) addUp();
-        return true;
-    });
-    addUp();
+    countSix<0>(t1.data(), t1.size(), counts);
+    countSix<6>(t1.data(), t1.size(), counts);
 #else
     for (unsigned char c : t1)
         for (std::size_t k = 0; k < pieceLetters.size(); ++k) counts[k] += c == static_cast<unsigned char>(pieceLetters[k]);

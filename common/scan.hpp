@@ -334,6 +334,7 @@ __attribute__((target("avx2"))) inline const char* lineEndWide(const char* p, co
         if (const std::uint64_t mask = lineEndBytes32(p) | static_cast<std::uint64_t>(lineEndBytes32(p + 32)) << 32)
             return p + __builtin_ctzll(mask);
     }
+    _mm256_zeroupper();  // sixteen-byte code that follows would wait on the wide registers
     return lineEndNarrow(p, end);
 }
 

@@ -320,7 +320,8 @@ TEST(Writer, NumbersInDecimalAtEveryLength) {
     // written right before a text and at the very end of a buffer.
     std::vector<std::int64_t> numbers = {0, std::numeric_limits<std::int64_t>::min(),
                                          std::numeric_limits<std::int64_t>::max()};
-    for (std::int64_t p = 1; p <= 1000000000000000000; p *= 10)
+    std::int64_t p = 1;  // 10 to the e
+    for (int e = 0; e <= 18; ++e, p *= e <= 18 ? 10 : 1)
         for (std::int64_t n : {p - 1, p, p + 7}) numbers.insert(numbers.end(), {n, -n});
     std::string path = tempPath("-numbers");
     std::string expected;

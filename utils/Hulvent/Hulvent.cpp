@@ -46,7 +46,7 @@ inline unsigned reportedBytes(const char* p) {
 // Where the next reported character of L stands from i on, or L.size(). Most text has
 // none, so sixteen bytes are tested at a time; the last sixteen of a line longer than
 // that are tested once more, from the end, for the few bytes left over.
-std::size_t nextReported(std::string_view L, std::size_t i) {
+std::size_t nextReportedNarrow(std::string_view L, std::size_t i) {
     const char* p = L.data();
     const std::size_t n = L.size();
     for (; i + 16 <= n; i += 16)
@@ -59,6 +59,27 @@ std::size_t nextReported(std::string_view L, std::size_t i) {
     for (; i < n; ++i)
         if (reported[byteAt(L, i)]) return i;
     return n;
+}
+
+#if EPD_WIDE_COMPARES
+// The same 32 bytes at a step where the processor can (AVX2), the rest as above.
+__attribute__((target("avx2"))) std::size_t nextReportedWide(std::string_view L, std::size_t i) {
+    const char* p = L.data();
+    for (; i + 32 <= L.size(); i += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        if (const auto bits = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(_mm256_set1_epi8(32), v))))
+            return i + static_cast<std::size_t>(__builtin_ctz(bits));
+    }
+    _mm256_zeroupper();  // the sixteen-byte code that follows would wait on the wide registers
+    return nextReportedNarrow(L, i);
+}
+#endif
+
+std::size_t nextReported(std::string_view L, std::size_t i) {
+#if EPD_WIDE_COMPARES
+    if (scan::hasWideCompares) return nextReportedWide(L, i);
+#endif
+    return nextReportedNarrow(L, i);
 }
 
 // n right-aligned in a field of width characters, in full when it is longer.
