@@ -151,9 +151,7 @@ void quiraft(Run& run) {
         ++lineCounter;
     };
     auto writeLine = [&](std::size_t number, std::string_view side, std::string_view move) {
-        smlist.text("sm ");
-        smlist.number(static_cast<std::int64_t>(number));
-        smlist.line(side, move, ";");
+        smlist.line("sm ", static_cast<std::int64_t>(number), side, move, ";");
         ++keep_count;
     };
     auto writeEmptyLine = [&] {
