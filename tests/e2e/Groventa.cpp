@@ -86,6 +86,12 @@ std::vector<Case> GroventaCases() {
         removal("opcode_word_inside_a_quoted_operand", "bm",
                 lines({kings + " c0 \"see bm here\"; ce 1; bm e4;"}), 1,
                 lines({kings + " c0 \"see bm here\"; ce 1; "}), lines({"bm e4; "})),
+        // Tabs and runs of blanks inside and around a removed operation; an opcode of more
+        // than eight bytes.
+        removal("operations_between_tabs", "bm", lines({kings + "\tbm\te4;\tce  1;\t\"a bm c\" bm d4;"}), 1,
+                lines({kings + " ce 1; \"a bm c\" "}), lines({"bm e4; bm d4; "})),
+        removal("opcode_of_nine_bytes", "annotated", lines({kings + " annotated x y; ce 1; annotatedx 2;"}), 1,
+                lines({kings + " ce 1; annotatedx 2; "}), lines({"annotated x y; "})),
         removal("high_bytes_pass_through", "c0", lines({"\xE9/8/8/8/8/8/8/8 w - - c0 \"\xFF\"; c1 \xC3\xA9;"}), 1,
                 lines({"\xE9/8/8/8/8/8/8/8 w - - c1 \xC3\xA9; "}), lines({"c0 \"\xFF\"; "})),
         removal("carriage_return_endings_and_unended_last_line", "bm", kings + " bm e4;\r\r" + kings, 3,
