@@ -37,15 +37,22 @@ constexpr PlacementStep placementStep = [] {
 // first piece past h1 ends the reading. The squares of a block fit in a byte: at most
 // 63 + 16 * 8. Calls onBlock(squares, pieces, first) for each block, squares holding the
 // squares of the bytes from t1[first] on and pieces a bit for each piece among them.
+// The advance of each byte of a block (placementStep's, lanes that are no new byte 0),
+// and which bytes are pieces.
+inline __m128i blockAdvances(__m128i v, __m128i valid, __m128i& piece) {
+    const __m128i fromOne = _mm_sub_epi8(v, _mm_set1_epi8('1'));
+    const __m128i digit = _mm_and_si128(valid, _mm_cmpeq_epi8(_mm_min_epu8(fromOne, _mm_set1_epi8(7)), fromOne));
+    piece = _mm_andnot_si128(_mm_or_si128(digit, _mm_cmpeq_epi8(v, _mm_set1_epi8('/'))), valid);
+    return _mm_or_si128(_mm_and_si128(digit, _mm_add_epi8(fromOne, _mm_set1_epi8(1))),
+                        _mm_and_si128(piece, _mm_set1_epi8(1)));
+}
+
 template <class OnBlock>
 void placementBlocks(std::string_view t1, OnBlock onBlock) {
     unsigned n = 0;  // the square of the next byte
     scan::forEachBlock(t1, [&](__m128i v, __m128i valid, std::size_t first) {
-        const __m128i fromOne = _mm_sub_epi8(v, _mm_set1_epi8('1'));
-        const __m128i digit = _mm_and_si128(valid, _mm_cmpeq_epi8(_mm_min_epu8(fromOne, _mm_set1_epi8(7)), fromOne));
-        const __m128i piece = _mm_andnot_si128(_mm_or_si128(digit, _mm_cmpeq_epi8(v, _mm_set1_epi8('/'))), valid);
-        const __m128i advance = _mm_or_si128(_mm_and_si128(digit, _mm_add_epi8(fromOne, _mm_set1_epi8(1))),
-                                             _mm_and_si128(piece, _mm_set1_epi8(1)));
+        __m128i piece;
+        const __m128i advance = blockAdvances(v, valid, piece);
         __m128i sums = advance;  // the advances up to and including each byte
         sums = _mm_add_epi8(sums, _mm_slli_si128(sums, 1));
         sums = _mm_add_epi8(sums, _mm_slli_si128(sums, 2));
@@ -93,12 +100,8 @@ std::uint64_t squaresTaken(std::string_view t1) {
     std::uint64_t total = 0;
 #if defined(__SSE2__)
     scan::forEachBlock(t1, [&](__m128i v, __m128i valid, std::size_t) {
-        const __m128i fromOne = _mm_sub_epi8(v, _mm_set1_epi8('1'));
-        const __m128i digit = _mm_and_si128(valid, _mm_cmpeq_epi8(_mm_min_epu8(fromOne, _mm_set1_epi8(7)), fromOne));
-        const __m128i piece = _mm_andnot_si128(_mm_or_si128(digit, _mm_cmpeq_epi8(v, _mm_set1_epi8('/'))), valid);
-        const __m128i advance = _mm_or_si128(_mm_and_si128(digit, _mm_add_epi8(fromOne, _mm_set1_epi8(1))),
-                                             _mm_and_si128(piece, _mm_set1_epi8(1)));
-        const __m128i sums = _mm_sad_epu8(advance, _mm_setzero_si128());
+        __m128i piece;
+        const __m128i sums = _mm_sad_epu8(blockAdvances(v, valid, piece), _mm_setzero_si128());
         total += static_cast<std::uint64_t>(_mm_cvtsi128_si32(sums)) + static_cast<std::uint64_t>(_mm_extract_epi16(sums, 4));
         return true;
     });

@@ -1,5 +1,8 @@
 #include "tokenjoin.hpp"
 
+#include "epd.hpp"
+#include "scan.hpp"
+
 namespace epd {
 
 void writeJoined(LineWriter& out, const std::vector<std::string_view>& tokens, std::size_t begin, std::size_t end) {
@@ -16,6 +19,15 @@ void writeJoined(LineWriter& out, const std::vector<std::string_view>& tokens, s
         i = j + 1;
         if (i < end) out.text(" ");
     }
+}
+
+void writeJoinedText(LineWriter& out, std::string_view text, std::vector<std::string_view>& tokens) {
+    if (scan::singleBlanks(text)) {
+        out.text(text);
+        return;
+    }
+    splitTokens(text, tokens);
+    writeJoined(out, tokens, 0, tokens.size());
 }
 
 }  // namespace epd

@@ -133,6 +133,11 @@ void writeFile(const std::string& path, const std::string& bytes) {
     out << bytes;
 }
 
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 void appendFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::app);
     out << bytes;
@@ -279,8 +284,7 @@ TEST(Writer, LinesEndWithCrLfAndBigWritesKeepOrder) {
         out.line("e");
         out.close();
     }
-    std::ifstream in(path, std::ios::binary);
-    std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string got = readFile(path);
     EXPECT_EQ(got, "ab\r\nc\nd-12\r\n" + big + "\r\ne\r\n");
     std::filesystem::remove(path);
 }
@@ -298,8 +302,7 @@ TEST(Writer, ManyBuffersGoOutInOrderAndAFailureStops) {
         }
         out.close();
     }
-    std::ifstream in(path, std::ios::binary);
-    std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string got = readFile(path);
     EXPECT_EQ(got, expected);
     std::filesystem::remove(path);
 
@@ -320,9 +323,11 @@ TEST(Writer, NumbersInDecimalAtEveryLength) {
     // written right before a text and at the very end of a buffer.
     std::vector<std::int64_t> numbers = {0, std::numeric_limits<std::int64_t>::min(),
                                          std::numeric_limits<std::int64_t>::max()};
-    std::int64_t p = 1;  // 10 to the e
-    for (int e = 0; e <= 18; ++e, p *= e <= 18 ? 10 : 1)
+    for (int e = 0; e <= 18; ++e) {
+        std::int64_t p = 1;
+        for (int k = 0; k < e; ++k) p *= 10;
         for (std::int64_t n : {p - 1, p, p + 7}) numbers.insert(numbers.end(), {n, -n});
+    }
     std::string path = tempPath("-numbers");
     std::string expected;
     {
@@ -339,8 +344,7 @@ TEST(Writer, NumbersInDecimalAtEveryLength) {
         }
         out.close();
     }
-    std::ifstream in(path, std::ios::binary);
-    std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string got = readFile(path);
     EXPECT_EQ(got, expected);
     std::filesystem::remove(path);
 }

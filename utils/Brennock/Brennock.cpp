@@ -1,7 +1,6 @@
 // Brennock: sets the castling availability of every record to the rights that
 // the placement allows (king and rook on their home squares), and lists the
 // records whose castling field changed.
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,7 +35,6 @@ bool isStandardForm(std::string_view t3) {
     }
     return true;
 }
-
 
 void brennock(Run& run) {
     run.requireArgCount({1}, usage);

@@ -1,9 +1,7 @@
 // Hulvent: reports every control and extended character inside the lines of a text
 // file to charList, with a count of each code at the end.
-#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 

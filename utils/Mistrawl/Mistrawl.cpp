@@ -78,13 +78,8 @@ void mistrawl(Run& run) {
                 tklist.line();
                 continue;
             }
-            if (scan::singleBlanks(range.text)) {
-                tklist.line(range.text);
-            } else {
-                splitTokens(range.text, tokens);
-                writeJoined(tklist, tokens, 0, tokens.size());
-                tklist.line();
-            }
+            writeJoinedText(tklist, range.text, tokens);
+            tklist.line();
             outputCounter += static_cast<std::int64_t>(range.count - (first - 1));
         }
     });
