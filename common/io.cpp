@@ -189,6 +189,7 @@ void LineReader::open() {
     }
     std::setvbuf(file_, nullptr, _IONBF, 0);
     begin_ = end_ = 0;
+    forgetEnds();
     atEof_ = false;
     skipLineFeed_ = false;
     if (!map(fd)) {
@@ -205,10 +206,12 @@ void LineReader::close() {
     std::vector<char>().swap(buffer_);
     data_ = nullptr;
     begin_ = end_ = 0;
+    forgetEnds();
 }
 
 // Moves the unread data to the front, grows the buffer for a long line, reads more.
 bool LineReader::fill() {
+    forgetEnds();
     if (atEof_ || !file_) return false;
     if (mapped_ > 0) return advanceMapping();
     moving();
@@ -229,10 +232,12 @@ bool LineReader::fill() {
     return true;
 }
 
-// The next line when the reader has to read on to find its end (or to find that there
-// is none), and every call on a closed reader.
+// The next line when its end is not among those found ahead: the ends of the next
+// lines are searched for (reading on when there are none in what is held), and every
+// call on a closed reader.
 std::optional<std::string_view> LineReader::nextAfterReading() {
     if (!file_) fail(Failure::EndOfInput);
+    forgetEnds();
     if (skipLineFeed_) {
         if (begin_ == end_) fill();
         if (begin_ < end_ && data_[begin_] == '\n') ++begin_;
@@ -242,7 +247,23 @@ std::optional<std::string_view> LineReader::nextAfterReading() {
     for (;;) {
         scanned = std::min(scanned, end_ - begin_);  // a file that shrank holds less than was scanned
         const char* data = data_;
-        const char* stop = scan::lineEnd(data + begin_ + scanned, data + end_);
+        const std::size_t start = begin_ + scanned;
+        if (const std::size_t blocks = std::min((end_ - start) / 64, aheadBlocks)) {
+            found_ = scan::lineEndOffsets(data + start, blocks, ends_);
+            if (found_ > 0) {
+                base_ = start;
+                const std::size_t from = begin_;
+                const std::size_t stop = start + ends_[0];
+                head_ = 1;
+                begin_ = stop + 1;
+                if (data[stop] == '\r') afterCarriageReturn();
+                return std::string_view(data + from, stop - from);
+            }
+            scanned += 64 * blocks;
+            continue;
+        }
+        // Less than a block is left: searched on its own.
+        const char* stop = scan::lineEnd(data + start, data + end_);
         if (stop != data + end_) {
             std::string_view line(data + begin_, static_cast<std::size_t>(stop - (data + begin_)));
             skipLineFeed_ = *stop == '\r';

@@ -41,16 +41,19 @@ public:
 
     // The next line without its ending, valid until the next call; nullopt after the last line.
     std::optional<std::string_view> next() {
-        // Inline for the common case: the line ends within the bytes already read.
-        if (file_ && begin_ < end_) {
+        // Inline for the common case: the line's end is among those found ahead.
+        if (head_ < found_) {
             const char* data = data_;
-            std::size_t from = begin_;
-            if (skipLineFeed_ && data[from] == '\n') ++from;
-            const char* stop = scan::lineEnd(data + from, data + end_);
-            if (stop != data + end_) {
-                skipLineFeed_ = *stop == '\r';
-                begin_ = static_cast<std::size_t>(stop - data) + 1;
-                return std::string_view(data + from, static_cast<std::size_t>(stop - (data + from)));
+            const std::size_t from = begin_;
+            const std::size_t stop = base_ + ends_[head_];
+            const char ending = data[stop];
+            // The bytes are looked at again: a file cut short under the reader holds no
+            // ending there any more, and is searched anew.
+            if (ending == '\n' || ending == '\r') {
+                ++head_;
+                begin_ = stop + 1;
+                if (ending == '\r') afterCarriageReturn();
+                return std::string_view(data + from, stop - from);
             }
         }
         return nextAfterReading();
@@ -71,6 +74,19 @@ public:
 
 private:
     std::optional<std::string_view> nextAfterReading();
+    // A line ended at a CR: an LF right after it belongs to it. One that lies past the
+    // bytes looked at is skipped by the next search.
+    void afterCarriageReturn() {
+        if (head_ < found_) {
+            if (base_ + ends_[head_] == begin_ && data_[begin_] == '\n') {
+                ++head_;
+                ++begin_;
+            }
+        } else {
+            skipLineFeed_ = true;
+        }
+    }
+    void forgetEnds() { head_ = found_ = 0; }
     bool fill();
     bool map(int fd);
     bool advanceMapping();
@@ -91,6 +107,14 @@ private:
     int slot_ = -1;            // the mapping's entry in the table the bus-error handler reads
     bool atEof_ = false;
     bool skipLineFeed_ = false;  // the last line ended at a CR: a following LF belongs to it
+    // The line ends found ahead of begin_, as offsets from base_: ends_[head_] to
+    // ends_[found_ - 1] are still to come. The search looks at whole blocks of 64 bytes,
+    // up to aheadBlocks of them at a time.
+    static constexpr std::size_t aheadBlocks = 16;
+    std::uint16_t ends_[64 * aheadBlocks];
+    std::size_t base_ = 0;
+    std::size_t head_ = 0;
+    std::size_t found_ = 0;
     std::function<void()> beforeMove_;
 };
 
@@ -119,6 +143,16 @@ public:
         put(parts..., crlf);
     }
     void number(std::int64_t n);
+    // A line of the first size bytes at text, which has Room bytes that may be read (a
+    // text kept in fixed room, as NumberedText keeps it): all Room go over in one copy of
+    // fixed length, cheaper than one of the text's own, and the ending follows the text.
+    template <std::size_t Room>
+    void lineFromRoom(const char* text, std::size_t size) {
+        char* to = reserve(Room + crlf.size());
+        std::memcpy(to, text, Room);
+        std::memcpy(to + size, crlf.data(), crlf.size());
+        commit(to + size + crlf.size());
+    }
 
     // Room for n bytes straight in the buffer (what is buffered is written out first when
     // there is less): write at most n bytes from the pointer returned, then commit the end

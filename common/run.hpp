@@ -105,6 +105,14 @@ public:
         }
         return setCurrentLine(line);
     }
+    // The same for a line known to come from in (one of this run's inputs), without
+    // looking through the others.
+    std::string_view holdCurrentLine(std::string_view line, const LineReader& in) {
+        if (!in.holds(line)) return setCurrentLine(line);
+        current_->held = line;
+        current_->heldBy = &in;
+        return line;
+    }
     const std::string& currentLine() const {
         current_->keep();
         return current_->text;

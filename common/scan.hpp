@@ -348,6 +348,41 @@ inline const char* lineEnd(const char* p, const char* end) {
     return lineEndNarrow(p, end);
 }
 
+// The offsets from p of the line feeds and carriage returns in the `blocks` 64-byte
+// blocks from p on, in order, into ends (room for 64 * blocks); returns how many. A
+// reader finds the ends of the next lines at once, so that a line costs a few
+// instructions instead of a search of its own.
+inline std::size_t lineEndOffsetsNarrow(const char* p, std::size_t blocks, std::uint16_t* ends) {
+    std::size_t count = 0;
+    for (std::size_t block = 0; block < blocks; ++block) {
+        for (std::uint64_t mask = maskOf<lineEndBytes>(p + 64 * block, 64); mask != 0; mask &= mask - 1)
+            ends[count++] = static_cast<std::uint16_t>(64 * block + static_cast<std::size_t>(__builtin_ctzll(mask)));
+    }
+    return count;
+}
+
+#if EPD_WIDE_COMPARES
+__attribute__((target("avx2"))) inline std::size_t lineEndOffsetsWide(const char* p, std::size_t blocks,
+                                                                       std::uint16_t* ends) {
+    std::size_t count = 0;
+    for (std::size_t block = 0; block < blocks; ++block) {
+        const char* at = p + 64 * block;
+        for (std::uint64_t mask = lineEndBytes32(at) | static_cast<std::uint64_t>(lineEndBytes32(at + 32)) << 32;
+             mask != 0; mask &= mask - 1)
+            ends[count++] = static_cast<std::uint16_t>(64 * block + static_cast<std::size_t>(__builtin_ctzll(mask)));
+    }
+    _mm256_zeroupper();
+    return count;
+}
+#endif
+
+inline std::size_t lineEndOffsets(const char* p, std::size_t blocks, std::uint16_t* ends) {
+#if EPD_WIDE_COMPARES
+    if (hasWideCompares) return lineEndOffsetsWide(p, blocks, ends);
+#endif
+    return lineEndOffsetsNarrow(p, blocks, ends);
+}
+
 // True when the separators of s are single blanks, each between two tokens: s holds
 // no tab, line feed, carriage return or form feed, no two blanks in a row, and, unless
 // leadingBlank is set (then it must start with one blank), no blank at either end. The
@@ -369,6 +404,137 @@ inline bool singleBlanks(std::string_view s, bool leadingBlank = false) {
         blankBefore = blanks >> 63;
     }
     return true;
+}
+
+// Token searches for processors that compare 32 bytes at once (AVX2) and count bits in
+// one instruction: a line's separators take two steps per 64 bytes instead of four
+// steps of several compares each. Each has the same results as its narrow reading
+// above; the functions without a suffix choose between them.
+#if EPD_WIDE_COMPARES
+inline const bool hasWideTokens = hasWideCompares && __builtin_cpu_supports("popcnt");
+
+// A byte is a separator when it equals the entry that its low four bits choose from a
+// table holding the blank, tab, LF, FF and CR at their places; a byte of 128 or more
+// chooses 0 and so matches nothing, and the other entries match no byte below 128.
+__attribute__((target("avx2"))) inline std::uint32_t separatorBytes32(const char* p) {
+    const __m256i table = _mm256_setr_epi8(' ', -1, -1, -1, -1, -1, -1, -1, -1, '\t', '\n', -1, '\f', '\r', -1, -1,
+                                           ' ', -1, -1, -1, -1, -1, -1, -1, -1, '\t', '\n', -1, '\f', '\r', -1, -1);
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, v), v)));
+}
+__attribute__((target("avx2"))) inline std::uint32_t blankBytes32(const char* p) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(' '))));
+}
+
+// The mask of the bytes of [p, end) of one kind, bits 0 to 63, the bits at and after end
+// set to `past`. From 32 bytes on, the second step is moved back to end with the text
+// (its bits before p + 32 shifted out); a shorter text is copied into a block first.
+template <std::uint32_t (*bytes32)(const char*)>
+__attribute__((target("avx2"))) inline std::uint64_t maskOfWide(const char* p, const char* end, bool past) {
+    const std::size_t n = static_cast<std::size_t>(end - p);
+    if (n >= 64) return bytes32(p) | static_cast<std::uint64_t>(bytes32(p + 32)) << 32;
+    const std::uint64_t after = past ? ~std::uint64_t{0} << n : 0;
+    if (n >= 32) return bytes32(p) | (static_cast<std::uint64_t>(bytes32(end - 32)) >> (64 - n)) << 32 | after;
+    char block[32] = {};
+    if (n > 0) std::memcpy(block, p, n);
+    return (bytes32(block) & ((std::uint64_t{1} << n) - 1)) | after;
+}
+
+// As separatorMask: bit i set when byte p + i is a token separator or lies at or after end.
+__attribute__((target("avx2"))) inline std::uint64_t separatorMaskWide(const char* p, const char* end) {
+    return maskOfWide<separatorBytes32>(p, end, true);
+}
+
+__attribute__((target("avx2,popcnt"))) inline bool atLeastTokensWide(std::string_view text, std::size_t n) {
+    const char* p = text.data();
+    const std::size_t size = text.size();
+    std::size_t count = 0;
+    std::uint64_t separatorBefore = 1;
+    for (std::size_t at = 0; at < size; at += 64) {
+        const std::uint64_t separators = separatorMaskWide(p + at, p + size);
+        count += static_cast<std::size_t>(__builtin_popcountll(~separators & (separators << 1 | separatorBefore)));
+        if (count >= n) return true;
+        separatorBefore = separators >> 63;
+    }
+    return n == 0;
+}
+
+#endif
+
+// Whether text has at least n tokens.
+inline bool atLeastTokens(std::string_view text, std::size_t n) {
+#if EPD_WIDE_COMPARES
+    if (hasWideTokens) return atLeastTokensWide(text, n);
+#endif
+    return countTokens(text, n) >= n;
+}
+
+// Tokens first to last as tokenRange finds them, and whether they stand one blank apart
+// (as singleBlanks tells), so that they can be written out as they stand.
+struct TokenStretch {
+    TokenRange range;
+    bool singleBlanks = false;
+};
+
+#if EPD_WIDE_COMPARES
+// One pass finds both: from the block where the stretch begins, the first byte that
+// breaks the single blanks (a separator other than the blank, or one right after
+// another) is noted, and the stretch has single blanks when that lies past its end.
+__attribute__((target("avx2,popcnt"))) inline TokenStretch tokenStretchWide(std::string_view text, std::size_t first,
+                                                                            std::size_t last) {
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    auto nthStart = [](std::uint64_t starts, std::size_t k) {
+        for (; k > 1; --k) starts &= starts - 1;
+        return static_cast<std::size_t>(__builtin_ctzll(starts));
+    };
+    std::size_t count = 0;
+    const char* from = nullptr;
+    std::size_t firstBreak = n;  // offset of the first byte from the stretch's start on that breaks single blanks
+    std::uint64_t separatorBefore = 1;
+    for (std::size_t at = 0; at < n; at += 64) {
+        const std::uint64_t separators = separatorMaskWide(p + at, p + n);
+        const std::uint64_t starts = ~separators & (separators << 1 | separatorBefore);
+        const auto here = static_cast<std::size_t>(__builtin_popcountll(starts));
+        std::uint64_t inStretch = ~std::uint64_t{0};
+        if (!from && count + here >= first) {
+            const std::size_t start = nthStart(starts, first - count);
+            from = p + at + start;
+            inStretch <<= start;
+        }
+        if (from && firstBreak == n) {
+            const std::uint64_t blanks = maskOfWide<blankBytes32>(p + at, p + n, false);
+            const std::uint64_t breaks =
+                ((separators ^ blanks) | (separators & (separators << 1 | separatorBefore))) & inStretch;
+            if (breaks != 0) firstBreak = at + static_cast<std::size_t>(__builtin_ctzll(breaks));
+        }
+        if (count + here >= last) {
+            // The last token ends at the first separator after its start, in these 64
+            // bytes unless it runs on past them (a token holds nothing that breaks).
+            const std::size_t start = nthStart(starts, last - count);
+            const std::uint64_t ends = separators & (~std::uint64_t{0} << start);
+            const char* to = ends != 0 ? p + at + __builtin_ctzll(ends) : tokenEnd(p + at + 64, p + n);
+            return {{std::string_view(from, static_cast<std::size_t>(to - from)), last},
+                    firstBreak >= static_cast<std::size_t>(to - p)};
+        }
+        count += here;
+        separatorBefore = separators >> 63;
+    }
+    if (count < first) return {{{}, count}, true};
+    const char* to = p + n;
+    while (isTokenSeparator(static_cast<unsigned char>(to[-1]))) --to;
+    return {{std::string_view(from, static_cast<std::size_t>(to - from)), count},
+            firstBreak >= static_cast<std::size_t>(to - p)};
+}
+#endif
+
+inline TokenStretch tokenStretch(std::string_view text, std::size_t first, std::size_t last) {
+#if EPD_WIDE_COMPARES
+    if (hasWideTokens) return tokenStretchWide(text, first, last);
+#endif
+    const TokenRange range = tokenRange(text, first, last);
+    return {range, singleBlanks(range.text)};
 }
 
 }  // namespace epd::scan

@@ -65,22 +65,26 @@ void mistrawl(Run& run) {
         while (auto raw = run.readLine(in)) {
             std::string_view Lcurr = trim(*raw);
             if (Lcurr.empty()) {
-                run.holdCurrentLine(Lcurr);
+                run.holdCurrentLine(Lcurr, in);
                 tklist.line();
                 continue;
             }
-            Lcurr = run.holdCurrentLine(stripBom(Lcurr));
+            Lcurr = run.holdCurrentLine(stripBom(Lcurr), in);
             // Only the stretch of the tokens asked for is looked at: it goes out as it
             // stands when they are one blank apart, else joined token by token.
-            const scan::TokenRange range = scan::tokenRange(Lcurr, first, last);
+            const scan::TokenStretch stretch = scan::tokenStretch(Lcurr, first, last);
             ++outputLines;
-            if (range.count < first) {
+            if (stretch.range.count < first) {
                 tklist.line();
                 continue;
             }
-            writeJoinedText(tklist, range.text, tokens);
-            tklist.line();
-            outputCounter += static_cast<std::int64_t>(range.count - (first - 1));
+            if (stretch.singleBlanks) {
+                tklist.line(stretch.range.text);
+            } else {
+                writeJoinedText(tklist, stretch.range.text, tokens);
+                tklist.line();
+            }
+            outputCounter += static_cast<std::int64_t>(stretch.range.count - (first - 1));
         }
     });
 

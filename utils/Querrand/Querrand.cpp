@@ -5,8 +5,10 @@
 #include <string_view>
 
 #include "epd.hpp"
+#include "numberedtext.hpp"
 #include "numbers.hpp"
 #include "run.hpp"
+#include "scan.hpp"
 
 using namespace epd;
 
@@ -41,13 +43,15 @@ void querrand(Run& run) {
         if (run.args().size() == 2) counter = parseWholeNumber(run.arg(1));
         idlist.create();
         in.open();
+        // The id line is kept as text and counted up with the counter.
+        NumberedText idLine("id \"", counter, "\";");
         while (auto raw = run.readLine(in)) {
-            std::string_view line = run.holdCurrentLine(stripBom(trim(*raw)));
+            std::string_view line = run.holdCurrentLine(stripBom(trim(*raw)), in);
             // Only the count is tested: a record is a line of more than three tokens.
-            if (countTokens(line, 4) > 3) {
-                idlist.line("id \"", counter, "\";");
+            if (scan::atLeastTokens(line, 4)) {
+                idlist.lineFromRoom<NumberedText::room>(idLine.data(), idLine.size());
+                idLine.increment();
                 ++idCounter;
-                ++counter;
             } else {
                 idlist.line();
             }
