@@ -110,7 +110,7 @@ private:
     // The line ends found ahead of begin_, as offsets from base_: ends_[head_] to
     // ends_[found_ - 1] are still to come. The search looks at whole blocks of 64 bytes,
     // up to aheadBlocks of them at a time.
-    static constexpr std::size_t aheadBlocks = 16;
+    static constexpr std::size_t aheadBlocks = 64;
     std::uint16_t ends_[64 * aheadBlocks];
     std::size_t base_ = 0;
     std::size_t head_ = 0;

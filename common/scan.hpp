@@ -362,14 +362,36 @@ inline std::size_t lineEndOffsetsNarrow(const char* p, std::size_t blocks, std::
 }
 
 #if EPD_WIDE_COMPARES
-__attribute__((target("avx2"))) inline std::size_t lineEndOffsetsWide(const char* p, std::size_t blocks,
-                                                                       std::uint16_t* ends) {
+inline const bool hasWideCounts =
+    hasWideCompares && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi");
+
+// The bytes a search asks for ahead of those it looks at: an input is read straight
+// through, but its pages lie anywhere in memory, and the processor's own fetching ahead
+// stops at the end of each page.
+inline constexpr std::size_t prefetchDistance = 8192;
+
+// Lines are mostly longer than a block: the first two ends of a block are stored
+// whether it has them or not (a store past the count is overwritten later), and only
+// a block of more ends loops, so that the branch on their number seldom goes wrong.
+__attribute__((target("avx2,popcnt,bmi"))) inline std::size_t lineEndOffsetsWide(const char* p, std::size_t blocks,
+                                                                                std::uint16_t* ends) {
     std::size_t count = 0;
     for (std::size_t block = 0; block < blocks; ++block) {
         const char* at = p + 64 * block;
-        for (std::uint64_t mask = lineEndBytes32(at) | static_cast<std::uint64_t>(lineEndBytes32(at + 32)) << 32;
-             mask != 0; mask &= mask - 1)
-            ends[count++] = static_cast<std::uint16_t>(64 * block + static_cast<std::size_t>(__builtin_ctzll(mask)));
+        __builtin_prefetch(at + prefetchDistance);
+        std::uint64_t mask = lineEndBytes32(at) | static_cast<std::uint64_t>(lineEndBytes32(at + 32)) << 32;
+        const auto found = static_cast<std::size_t>(_mm_popcnt_u64(mask));
+        const auto offset = static_cast<std::uint16_t>(64 * block);
+        ends[count] = static_cast<std::uint16_t>(offset + _tzcnt_u64(mask));
+        mask = _blsr_u64(mask);
+        ends[count + 1] = static_cast<std::uint16_t>(offset + _tzcnt_u64(mask));
+        if (found > 2) {
+            for (std::size_t i = count + 2; i < count + found; ++i) {
+                mask = _blsr_u64(mask);
+                ends[i] = static_cast<std::uint16_t>(offset + _tzcnt_u64(mask));
+            }
+        }
+        count += found;
     }
     _mm256_zeroupper();
     return count;
@@ -378,7 +400,7 @@ __attribute__((target("avx2"))) inline std::size_t lineEndOffsetsWide(const char
 
 inline std::size_t lineEndOffsets(const char* p, std::size_t blocks, std::uint16_t* ends) {
 #if EPD_WIDE_COMPARES
-    if (hasWideCompares) return lineEndOffsetsWide(p, blocks, ends);
+    if (hasWideCounts) return lineEndOffsetsWide(p, blocks, ends);
 #endif
     return lineEndOffsetsNarrow(p, blocks, ends);
 }
@@ -411,8 +433,6 @@ inline bool singleBlanks(std::string_view s, bool leadingBlank = false) {
 // steps of several compares each. Each has the same results as its narrow reading
 // above; the functions without a suffix choose between them.
 #if EPD_WIDE_COMPARES
-inline const bool hasWideTokens = hasWideCompares && __builtin_cpu_supports("popcnt");
-
 // A byte is a separator when it equals the entry that its low four bits choose from a
 // table holding the blank, tab, LF, FF and CR at their places; a byte of 128 or more
 // chooses 0 and so matches nothing, and the other entries match no byte below 128.
@@ -427,23 +447,40 @@ __attribute__((target("avx2"))) inline std::uint32_t blankBytes32(const char* p)
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(' '))));
 }
 
-// The mask of the bytes of [p, end) of one kind, bits 0 to 63, the bits at and after end
-// set to `past`. From 32 bytes on, the second step is moved back to end with the text
-// (its bits before p + 32 shifted out); a shorter text is copied into a block first.
-template <std::uint32_t (*bytes32)(const char*)>
-__attribute__((target("avx2"))) inline std::uint64_t maskOfWide(const char* p, const char* end, bool past) {
-    const std::size_t n = static_cast<std::size_t>(end - p);
-    if (n >= 64) return bytes32(p) | static_cast<std::uint64_t>(bytes32(p + 32)) << 32;
-    const std::uint64_t after = past ? ~std::uint64_t{0} << n : 0;
-    if (n >= 32) return bytes32(p) | (static_cast<std::uint64_t>(bytes32(end - 32)) >> (64 - n)) << 32 | after;
-    char block[32] = {};
-    if (n > 0) std::memcpy(block, p, n);
-    return (bytes32(block) & ((std::uint64_t{1} << n) - 1)) | after;
+// The separators and blanks of a block of 64 bytes, bit i for byte i.
+struct BlockMasks {
+    std::uint64_t separators;
+    std::uint64_t blanks;
+};
+
+__attribute__((target("avx2"))) inline BlockMasks blockMasksWide(const char* p) {
+    return {separatorBytes32(p) | static_cast<std::uint64_t>(separatorBytes32(p + 32)) << 32,
+            blankBytes32(p) | static_cast<std::uint64_t>(blankBytes32(p + 32)) << 32};
 }
 
-// As separatorMask: bit i set when byte p + i is a token separator or lies at or after end.
-__attribute__((target("avx2"))) inline std::uint64_t separatorMaskWide(const char* p, const char* end) {
-    return maskOfWide<separatorBytes32>(p, end, true);
+// The same for the last n bytes of a text (n < 64), the bytes after them counted as
+// separators but not blanks: from 32 bytes on, the second step is moved back to end
+// with the text (its bits before p + 32 shifted out); a shorter text is copied into a
+// block first. Out of line: the searches then need no room on the stack.
+[[gnu::noinline]] __attribute__((target("avx2"))) inline BlockMasks lastBlockMasksWide(const char* p, std::size_t n) {
+    const std::uint64_t after = ~std::uint64_t{0} << n;
+    if (n >= 32) {
+        const char* last = p + n - 32;
+        const unsigned shift = static_cast<unsigned>(64 - n);
+        return {separatorBytes32(p) | (static_cast<std::uint64_t>(separatorBytes32(last)) >> shift) << 32 | after,
+                blankBytes32(p) | (static_cast<std::uint64_t>(blankBytes32(last)) >> shift) << 32};
+    }
+    char block[32] = {};
+    if (n > 0) std::memcpy(block, p, n);
+    const std::uint64_t within = ~after;
+    return {(separatorBytes32(block) & within) | after, blankBytes32(block) & within};
+}
+
+// The masks of the 64 bytes from p + at of a text of n bytes.
+__attribute__((target("avx2"))) inline BlockMasks masksAtWide(const char* p, std::size_t at, std::size_t n) {
+    if (n - at >= 64) [[likely]]
+        return blockMasksWide(p + at);
+    return lastBlockMasksWide(p + at, n - at);
 }
 
 __attribute__((target("avx2,popcnt"))) inline bool atLeastTokensWide(std::string_view text, std::size_t n) {
@@ -452,20 +489,19 @@ __attribute__((target("avx2,popcnt"))) inline bool atLeastTokensWide(std::string
     std::size_t count = 0;
     std::uint64_t separatorBefore = 1;
     for (std::size_t at = 0; at < size; at += 64) {
-        const std::uint64_t separators = separatorMaskWide(p + at, p + size);
-        count += static_cast<std::size_t>(__builtin_popcountll(~separators & (separators << 1 | separatorBefore)));
+        const std::uint64_t separators = masksAtWide(p, at, size).separators;
+        count += static_cast<std::size_t>(_mm_popcnt_u64(~separators & (separators << 1 | separatorBefore)));
         if (count >= n) return true;
         separatorBefore = separators >> 63;
     }
     return n == 0;
 }
-
 #endif
 
 // Whether text has at least n tokens.
 inline bool atLeastTokens(std::string_view text, std::size_t n) {
 #if EPD_WIDE_COMPARES
-    if (hasWideTokens) return atLeastTokensWide(text, n);
+    if (hasWideCounts) return atLeastTokensWide(text, n);
 #endif
     return countTokens(text, n) >= n;
 }
@@ -478,60 +514,64 @@ struct TokenStretch {
 };
 
 #if EPD_WIDE_COMPARES
+// The place of the k-th bit set (k from 1) in bits, which has at least k.
+__attribute__((target("bmi"))) inline std::size_t nthBitWide(std::uint64_t bits, std::size_t k) {
+    for (; k > 1; --k) bits = _blsr_u64(bits);
+    return static_cast<std::size_t>(_tzcnt_u64(bits));
+}
+
 // One pass finds both: from the block where the stretch begins, the first byte that
 // breaks the single blanks (a separator other than the blank, or one right after
 // another) is noted, and the stretch has single blanks when that lies past its end.
-__attribute__((target("avx2,popcnt"))) inline TokenStretch tokenStretchWide(std::string_view text, std::size_t first,
-                                                                            std::size_t last) {
+__attribute__((target("avx2,popcnt,bmi"))) inline TokenStretch tokenStretchWide(std::string_view text,
+                                                                               std::size_t first, std::size_t last) {
     const char* p = text.data();
     const std::size_t n = text.size();
-    auto nthStart = [](std::uint64_t starts, std::size_t k) {
-        for (; k > 1; --k) starts &= starts - 1;
-        return static_cast<std::size_t>(__builtin_ctzll(starts));
-    };
-    std::size_t count = 0;
-    const char* from = nullptr;
-    std::size_t firstBreak = n;  // offset of the first byte from the stretch's start on that breaks single blanks
+    std::size_t count = 0;                        // tokens that start before the block
+    std::size_t from = n;                         // offset of the stretch, n until it is found
+    std::size_t firstBreak = n;                   // offset of the first byte from there on that breaks single blanks
     std::uint64_t separatorBefore = 1;
     for (std::size_t at = 0; at < n; at += 64) {
-        const std::uint64_t separators = separatorMaskWide(p + at, p + n);
-        const std::uint64_t starts = ~separators & (separators << 1 | separatorBefore);
-        const auto here = static_cast<std::size_t>(__builtin_popcountll(starts));
+        const BlockMasks masks = masksAtWide(p, at, n);
+        const std::uint64_t separators = masks.separators;
+        const std::uint64_t follows = separators << 1 | separatorBefore;  // bits after a separator
+        const std::uint64_t starts = ~separators & follows;
+        const auto here = static_cast<std::size_t>(_mm_popcnt_u64(starts));
         std::uint64_t inStretch = ~std::uint64_t{0};
-        if (!from && count + here >= first) {
-            const std::size_t start = nthStart(starts, first - count);
-            from = p + at + start;
+        if (from == n && count + here >= first) {
+            const std::size_t start = nthBitWide(starts, first - count);
+            from = at + start;
             inStretch <<= start;
         }
-        if (from && firstBreak == n) {
-            const std::uint64_t blanks = maskOfWide<blankBytes32>(p + at, p + n, false);
-            const std::uint64_t breaks =
-                ((separators ^ blanks) | (separators & (separators << 1 | separatorBefore))) & inStretch;
-            if (breaks != 0) firstBreak = at + static_cast<std::size_t>(__builtin_ctzll(breaks));
+        if (from != n && firstBreak == n) {
+            const std::uint64_t breaks = ((separators ^ masks.blanks) | (separators & follows)) & inStretch;
+            if (breaks != 0) firstBreak = at + _tzcnt_u64(breaks);
         }
         if (count + here >= last) {
             // The last token ends at the first separator after its start, in these 64
             // bytes unless it runs on past them (a token holds nothing that breaks).
-            const std::size_t start = nthStart(starts, last - count);
-            const std::uint64_t ends = separators & (~std::uint64_t{0} << start);
-            const char* to = ends != 0 ? p + at + __builtin_ctzll(ends) : tokenEnd(p + at + 64, p + n);
-            return {{std::string_view(from, static_cast<std::size_t>(to - from)), last},
-                    firstBreak >= static_cast<std::size_t>(to - p)};
+            std::size_t to = at + nthBitWide(starts, last - count);
+            std::uint64_t ends = separators & (~std::uint64_t{0} << (to - at));
+            while (ends == 0) {
+                at += 64;
+                ends = masksAtWide(p, at, n).separators;
+            }
+            to = at + _tzcnt_u64(ends);
+            return {{text.substr(from, to - from), last}, firstBreak >= to};
         }
         count += here;
         separatorBefore = separators >> 63;
     }
     if (count < first) return {{{}, count}, true};
-    const char* to = p + n;
-    while (isTokenSeparator(static_cast<unsigned char>(to[-1]))) --to;
-    return {{std::string_view(from, static_cast<std::size_t>(to - from)), count},
-            firstBreak >= static_cast<std::size_t>(to - p)};
+    std::size_t to = n;
+    while (isTokenSeparator(static_cast<unsigned char>(p[to - 1]))) --to;
+    return {{text.substr(from, to - from), count}, firstBreak >= to};
 }
 #endif
 
 inline TokenStretch tokenStretch(std::string_view text, std::size_t first, std::size_t last) {
 #if EPD_WIDE_COMPARES
-    if (hasWideTokens) return tokenStretchWide(text, first, last);
+    if (hasWideCounts) return tokenStretchWide(text, first, last);
 #endif
     const TokenRange range = tokenRange(text, first, last);
     return {range, singleBlanks(range.text)};

@@ -72,6 +72,23 @@ std::vector<Case> MistrawlCases() {
                 3, 5),
         extract("separators_and_other_control_bytes", {"1", "2"}, lines({"a\x0b" "b\fc\td", "\xE9\xFF x"}),
                 lines({"a\x0b" "b c", "\xE9\xFF x"}), 2, 4, 2),
+        // Tokens are found 64 bytes at a time: token 7 begins on either side of byte 64,
+        // the last token runs on past a block, and the single blanks are broken before
+        // the stretch, inside it at a block's start, and right after it.
+        extract("stretches_around_the_blocks", {"3", "7"},
+                lines({std::string(52, 'p') + " w KQkq - c0 x y z", std::string(54, 'p') + " w KQkq - c0 x y z",
+                       std::string(56, 'p') + " w KQkq - c0 x y z", std::string(58, 'p') + " w KQkq - c0 x y z",
+                       "a b c d e f " + std::string(100, 'g') + " h", std::string(60, 'a') + " b c  d e f g",
+                       "a\t\tb c d e f g h", "a b\tc d e f g\th", "a b c d e f g\fh"}),
+                lines({"KQkq - c0 x y", "KQkq - c0 x y", "KQkq - c0 x y", "KQkq - c0 x y",
+                       "c d e f " + std::string(100, 'g'), "c d e f g", "c d e f g", "c d e f g", "c d e f g"}),
+                9, 45, 9),
+        // A token written from a copy of 64 bytes of its line where the line has them:
+        // only the token goes out, whatever follows it.
+        extract("tokens_with_and_without_64_bytes_after_them", {"2"},
+                lines({"a " + std::string(63, 'b'), "a " + std::string(64, 'b'), "a " + std::string(65, 'b'),
+                       "a bc " + std::string(59, 'd'), "a bc " + std::string(60, 'd'), "a bc " + std::string(61, 'd')}),
+                lines({std::string(63, 'b'), std::string(64, 'b'), std::string(65, 'b'), "bc", "bc", "bc"}), 6, 6, 6),
         extract("empty_input", {"1"}, "", "", 0, 0, 0),
         extract("carriage_return_endings_and_unended_last_line", {"2"}, "a b\rc d\r\re f", lines({"b", "d", "", "f"}),
                 4, 3, 3),

@@ -1,5 +1,7 @@
 // Querrand: the "idlist" side list, one line per input line.
 #include <filesystem>
+#include <string>
+#include <tuple>
 
 #include "runner.hpp"
 
@@ -82,6 +84,36 @@ std::vector<Case> QuerrandCases() {
         cases.push_back({.name = std::string("malformed_start_number_") + tag, .program = "Querrand",
                          .args = {"a.epd", number}, .inputs = {{"a.epd", kings + "\r\n"}}, .console = numberFormat,
                          .status = 1, .absent = {"idlist"}});
+    }
+    // Ids that gain a digit, and a negative start that runs up through zero; a blank
+    // line between takes no id.
+    for (auto [start, a, b, c] : {std::tuple{"8", "8", "9", "10"}, {"99", "99", "100", "101"},
+                                  {"1999", "1999", "2000", "2001"}, {"-2", "-2", "-1", "0"}}) {
+        cases.push_back({.name = std::string("ids_counted_on_from_") + (start[0] == '-' ? "minus_" : "") +
+                                 (start[0] == '-' ? start + 1 : start),
+                         .program = "Querrand", .args = {"c.epd", start},
+                         .inputs = {{"c.epd", lines({kings, "", kings, kings})}}, .console = summary("c.epd", 4, 3),
+                         .outputs = {{"idlist", lines({std::string("id \"") + a + "\";", "",
+                                                       std::string("id \"") + b + "\";",
+                                                       std::string("id \"") + c + "\";"})}}});
+    }
+    {
+        // Tokens are counted from blocks of 32 and 64 bytes: the fourth token begins, or
+        // the line ends, on either side of those sizes; runs of separators among them.
+        std::string in, out;  // CR LF ended lines
+        int count = 0, id = 0;
+        for (std::size_t k : {20u, 25u, 26u, 27u, 28u, 57u, 58u, 59u, 60u, 61u, 90u}) {
+            in += lines({std::string(k, 'p') + " w - -",            // four tokens, the fourth at k + 5
+                         std::string(k, 'p') + " w -",              // three
+                         "a\tb\f" + std::string(k, 'c'),            // three, the last one long
+                         std::string(1, 'a').append(k, ' ') + "b\t\tc\f d"});  // four, far apart
+            out += lines({"id \"" + std::to_string(id + 1) + "\";", "", "", "id \"" + std::to_string(id + 2) + "\";"});
+            count += 4;
+            id += 2;
+        }
+        cases.push_back({.name = "token_counts_around_the_block_sizes", .program = "Querrand", .args = {"b.epd"},
+                         .inputs = {{"b.epd", in}}, .console = summary("b.epd", count, id),
+                         .outputs = {{"idlist", out}}});
     }
     // The same lines under each line ending, with and without a final ending.
     for (auto [tag, ending] : {std::pair{"lf", "\n"}, {"cr", "\r"}, {"crlf", "\r\n"}}) {

@@ -88,6 +88,37 @@ TEST(FastPaths, TokensAsByteByByte) {
             ASSERT_EQ(range.text.data(), from) << text.view() << " " << first << "-" << last;
             ASSERT_EQ(range.text.size(), static_cast<std::size_t>(to - from)) << text.view() << " " << first << "-" << last;
         }
+        // The same stretch found together with whether its tokens stand one blank apart,
+        // and the token count tested against a number, by the choosing function and by
+        // the wide one where the processor has it.
+        for (auto [first, last] : {std::pair<std::size_t, std::size_t>{1, 1}, {1, 4}, {3, 7}, {5, 5}, {2, 100}}) {
+            const scan::TokenRange range = scan::tokenRange(text.view(), first, last);
+            std::string joined;
+            for (std::size_t i = first; i <= range.count; ++i) {
+                if (i > first) joined += ' ';
+                joined += expected[i - 1];
+            }
+            std::vector<scan::TokenStretch> stretches = {scan::tokenStretch(text.view(), first, last)};
+#if EPD_WIDE_COMPARES
+            if (scan::hasWideCounts) stretches.push_back(scan::tokenStretchWide(text.view(), first, last));
+#endif
+            for (const scan::TokenStretch& stretch : stretches) {
+                ASSERT_EQ(stretch.range.count, range.count) << text.view() << " " << first << "-" << last;
+                ASSERT_EQ(stretch.range.text.data(), range.text.data()) << text.view() << " " << first << "-" << last;
+                ASSERT_EQ(stretch.range.text.size(), range.text.size()) << text.view() << " " << first << "-" << last;
+                if (range.count >= first) {
+                    ASSERT_EQ(stretch.singleBlanks, joined == range.text) << text.view() << " " << first << "-" << last;
+                }
+            }
+        }
+        for (std::size_t n : {0u, 1u, 3u, 4u, 5u, 70u}) {
+            ASSERT_EQ(scan::atLeastTokens(text.view(), n), expected.size() >= n) << text.view() << " " << n;
+#if EPD_WIDE_COMPARES
+            if (scan::hasWideCounts) {
+                ASSERT_EQ(scan::atLeastTokensWide(text.view(), n), expected.size() >= n) << text.view() << " " << n;
+            }
+#endif
+        }
         if (!expected.empty()) {
             ASSERT_EQ(firstToken(text.view()), expected[0]) << text.view();
         }
@@ -146,6 +177,34 @@ TEST(FastPaths, LineEndsAndSingleBlanksAsByteByByte) {
                 joined += token;
             }
             ASSERT_EQ(scan::singleBlanks(s, leadingBlank), joined == s) << '"' << s << '"' << leadingBlank;
+        }
+    }
+}
+
+TEST(FastPaths, LineEndsFoundAheadAsByteByByte) {
+    // Line ends dense (several in a block) and sparse (none in most blocks).
+    for (const std::string& alphabet : {std::string("ab \t\n\r"), std::string(60, 'x') + "\n\r \t"}) {
+        Texts texts(alphabet);
+        for (int round = 0; round < 3000; ++round) {
+            const Exact text(texts.next(round % 10 == 0 ? 64 * 70 : 300));
+            const std::string_view s = text.view();
+            const std::size_t blocks = s.size() / 64;
+            std::vector<std::uint16_t> plainEnds;
+            for (std::size_t i = 0; i < 64 * blocks; ++i)
+                if (s[i] == '\n' || s[i] == '\r') plainEnds.push_back(static_cast<std::uint16_t>(i));
+            std::vector<std::uint16_t> ends(64 * blocks);
+            ends.resize(scan::lineEndOffsets(s.data(), blocks, ends.data()));
+            ASSERT_EQ(ends, plainEnds) << s;
+            ends.assign(64 * blocks, 0);
+            ends.resize(scan::lineEndOffsetsNarrow(s.data(), blocks, ends.data()));
+            ASSERT_EQ(ends, plainEnds) << s;
+#if EPD_WIDE_COMPARES
+            if (scan::hasWideCounts) {
+                ends.assign(64 * blocks, 0);
+                ends.resize(scan::lineEndOffsetsWide(s.data(), blocks, ends.data()));
+                ASSERT_EQ(ends, plainEnds) << s;
+            }
+#endif
         }
     }
 }

@@ -217,11 +217,34 @@ TEST(Reader, EndingsAcrossChunkBoundariesAndLongLines) {
     }
 }
 
+TEST(Reader, EndingsAroundTheBlocksSearchedAhead) {
+    // Line ends are found 64 bytes at a time, 4096 at most in one search from the start
+    // of the unread bytes: an ending on either side of those limits, a CR LF split by
+    // them, and lines that end past a whole search.
+    for (std::size_t length : {62u, 63u, 64u, 65u, 127u, 128u, 4094u, 4095u, 4096u, 4097u, 9000u}) {
+        for (std::string ending : {"\n", "\r", "\r\n"}) {
+            const std::string first(length, 'a');
+            auto got = readAll(first + ending + "b" + ending + ending + "c");
+            ASSERT_EQ(got, (std::vector<std::string>{first, "b", "", "c"})) << length << " " << ending.size();
+        }
+    }
+    // Many short lines with every ending, found many to a search.
+    std::string bytes;
+    std::vector<std::string> expected;
+    const char* endings[] = {"\n", "\r\n", "\r"};
+    for (int i = 0; i < 3000; ++i) {
+        expected.push_back(std::string(static_cast<std::size_t>(i % 7), 'x') + std::to_string(i));
+        bytes += expected.back() + endings[i % 3];
+    }
+    EXPECT_EQ(readAll(bytes), expected);
+}
+
 TEST(Reader, FileThatShrinksWhileReadEndsWhereItNowEnds) {
     // Cut inside the window being read, in a later window, and inside the last page.
     const std::size_t lines = 3 * LineReader::mappedWindow / 8 + 100;
     const std::string bytes = numberedLines(lines);
-    for (std::size_t cut : {std::size_t{5000 * 8 + 3}, LineReader::mappedWindow + 4096 * 3 + 8 * 7 + 5,
+    // Cut inside the line ends already found ahead, too.
+    for (std::size_t cut : {std::size_t{200 * 8 + 3}, std::size_t{5000 * 8 + 3}, LineReader::mappedWindow + 4096 * 3 + 8 * 7 + 5,
                             bytes.size() - 8 * 2 - 4}) {
         std::string path = tempPath("-shrink");
         writeFile(path, bytes);

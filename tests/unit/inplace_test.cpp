@@ -103,3 +103,51 @@ TEST(WriterParts, CharsNumbersTextsAndReservedRoom) {
     EXPECT_EQ(readFile(path), expected);
     std::filesystem::remove(path);
 }
+
+TEST(WriterParts, LineFromFixedRoom) {
+    // The whole room is copied, but only the text and the ending count: what follows the
+    // text in the room never reaches the file.
+    const std::string path = tempPath("-room");
+    char room[16];
+    std::string("abcdefghijklmnop").copy(room, 16);
+    {
+        LineWriter out(path);
+        out.create();
+        out.lineFromRoom<16>(room, 3);
+        out.lineFromRoom<16>(room, 0);
+        out.lineFromRoom<16>(room, 16);
+        out.line("z");
+        // Around the end of the writer's buffer.
+        for (int i = 0; i < 40000; ++i) out.lineFromRoom<16>(room, static_cast<std::size_t>(i % 17));
+        out.close();
+    }
+    std::string expected = "abc\r\n\r\nabcdefghijklmnop\r\nz\r\n";
+    for (int i = 0; i < 40000; ++i) expected += std::string(room, static_cast<std::size_t>(i % 17)) + "\r\n";
+    EXPECT_EQ(readFile(path), expected);
+    std::filesystem::remove(path);
+}
+
+TEST(HeldLine, HeldByTheInputItIsSaidToComeFrom) {
+    const std::string path = tempPath("-heldby");
+    std::string bytes;
+    for (int i = 0; i < 30000; ++i) bytes += std::string(95, static_cast<char>('a' + i % 26)) + std::to_string(10000 + i) + "\n";
+    writeFile(path, bytes);
+    epd::Run run("T", {});
+    LineReader& in = run.input(path);
+    in.open();
+    auto first = run.readLine(in);
+    ASSERT_TRUE(first);
+    const std::string kept(*first);
+    EXPECT_EQ(run.holdCurrentLine(first->substr(1), in).data(), first->data() + 1);  // no copy
+    while (run.readLine(in)) {
+    }
+    EXPECT_EQ(run.currentLine(), kept.substr(1));
+    // A text that is not in that input's buffer is copied.
+    std::string other = "elsewhere";
+    std::string_view held = run.holdCurrentLine(other, in);
+    other[0] = 'E';
+    EXPECT_EQ(held, "elsewhere");
+    EXPECT_EQ(run.currentLine(), "elsewhere");
+    in.close();
+    std::filesystem::remove(path);
+}

@@ -78,10 +78,16 @@ void mistrawl(Run& run) {
                 tklist.line();
                 continue;
             }
+            const std::string_view text = stretch.range.text;
             if (stretch.singleBlanks) {
-                tklist.line(stretch.range.text);
+                // Tokens that have 64 bytes of the line from their start on go out in one
+                // copy of that fixed length, whatever their own.
+                if (text.size() <= 64 && Lcurr.data() + Lcurr.size() - text.data() >= 64)
+                    tklist.lineFromRoom<64>(text.data(), text.size());
+                else
+                    tklist.line(text);
             } else {
-                writeJoinedText(tklist, stretch.range.text, tokens);
+                writeJoinedText(tklist, text, tokens);
                 tklist.line();
             }
             outputCounter += static_cast<std::int64_t>(stretch.range.count - (first - 1));
