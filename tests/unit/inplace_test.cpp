@@ -129,25 +129,20 @@ TEST(WriterParts, LineFromFixedRoom) {
 
 TEST(HeldLine, HeldByTheInputItIsSaidToComeFrom) {
     const std::string path = tempPath("-heldby");
-    std::string bytes;
-    for (int i = 0; i < 30000; ++i) bytes += std::string(95, static_cast<char>('a' + i % 26)) + std::to_string(10000 + i) + "\n";
-    writeFile(path, bytes);
+    writeFile(path, "first line\nsecond\n");
     epd::Run run("T", {});
+    run.input("other.epd");  // never opened: only the input named is looked at
     LineReader& in = run.input(path);
     in.open();
-    auto first = run.readLine(in);
-    ASSERT_TRUE(first);
-    const std::string kept(*first);
-    EXPECT_EQ(run.holdCurrentLine(first->substr(1), in).data(), first->data() + 1);  // no copy
-    while (run.readLine(in)) {
-    }
-    EXPECT_EQ(run.currentLine(), kept.substr(1));
+    const std::string_view first = *run.readLine(in);
+    EXPECT_EQ(run.holdCurrentLine(first.substr(6), in).data(), first.data() + 6);  // no copy
+    in.close();  // the bytes go: the held line is kept first
+    EXPECT_EQ(run.currentLine(), "line");
     // A text that is not in that input's buffer is copied.
     std::string other = "elsewhere";
-    std::string_view held = run.holdCurrentLine(other, in);
+    const std::string_view held = run.holdCurrentLine(other, in);
     other[0] = 'E';
     EXPECT_EQ(held, "elsewhere");
     EXPECT_EQ(run.currentLine(), "elsewhere");
-    in.close();
     std::filesystem::remove(path);
 }
