@@ -483,7 +483,8 @@ __attribute__((target("avx2"))) inline BlockMasks masksAtWide(const char* p, std
     return lastBlockMasksWide(p + at, n - at);
 }
 
-__attribute__((target("avx2,popcnt"))) inline bool atLeastTokensWide(std::string_view text, std::size_t n) {
+[[gnu::noinline]] __attribute__((target("avx2,popcnt"))) inline bool atLeastTokensAfterWide(std::string_view text,
+                                                                                           std::size_t n) {
     const char* p = text.data();
     const std::size_t size = text.size();
     std::size_t count = 0;
@@ -495,6 +496,16 @@ __attribute__((target("avx2,popcnt"))) inline bool atLeastTokensWide(std::string
         separatorBefore = separators >> 63;
     }
     return n == 0;
+}
+
+// A record's first tokens nearly always lie in its first 64 bytes: those alone are
+// looked at without a frame on the stack, and anything else is counted out of line.
+__attribute__((target("avx2,popcnt"))) inline bool atLeastTokensWide(std::string_view text, std::size_t n) {
+    if (text.size() >= 64) {
+        const std::uint64_t separators = blockMasksWide(text.data()).separators;
+        if (static_cast<std::size_t>(_mm_popcnt_u64(~separators & (separators << 1 | 1))) >= n) return true;
+    }
+    return atLeastTokensAfterWide(text, n);
 }
 #endif
 
