@@ -35,6 +35,7 @@ inline unsigned separatorBytes(const char* p) {
     return bitsOf(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), controlSeparators(v)));
 }
 inline unsigned blankBytes(const char* p) { return bitsOf(_mm_cmpeq_epi8(load16(p), _mm_set1_epi8(' '))); }
+inline unsigned pointBytes(const char* p) { return bitsOf(_mm_cmpeq_epi8(load16(p), _mm_set1_epi8('.'))); }
 // Codes 0 to 32: the blank and every code below it.
 inline unsigned controlOrBlankBytes(const char* p) {
     const __m128i v = load16(p);
@@ -60,6 +61,9 @@ unsigned bytesWhere(const char* p, Is is) {
 inline unsigned separatorBytes(const char* p) { return bytesWhere(p, isTokenSeparator); }
 inline unsigned blankBytes(const char* p) {
     return bytesWhere(p, [](unsigned char c) { return c == ' '; });
+}
+inline unsigned pointBytes(const char* p) {
+    return bytesWhere(p, [](unsigned char c) { return c == '.'; });
 }
 inline unsigned controlSeparatorBytes(const char* p) {
     return bytesWhere(p, [](unsigned char c) { return c != ' ' && isTokenSeparator(c); });
@@ -131,6 +135,26 @@ inline std::uint64_t separatorMask(const char* p, const char* end) {
     const std::size_t n = static_cast<std::size_t>(end - p);
     if (n >= 64) return maskOf<separatorBytes>(p, 64);
     return maskOf<separatorBytes>(p, n) | ~std::uint64_t{0} << n;
+}
+
+// separatorMask(p, end) and the mask of the same 64 bytes by the sixteen-byte mask
+// `bytes`, taken together: when fewer than 64 bytes are left they are copied once into
+// a block padded with blanks (separators, and of no other kind a search looks for).
+template <unsigned (*bytes)(const char*)>
+inline void separatorMaskWith(const char* p, const char* end, std::uint64_t& separators, std::uint64_t& other) {
+    const std::size_t n = static_cast<std::size_t>(end - p);
+    char padded[64];
+    if (n < 64) {
+        std::memset(padded, ' ', 64);
+        std::memcpy(padded, p, n);
+        p = padded;
+    }
+    separators = 0;
+    other = 0;
+    for (unsigned at = 0; at < 64; at += 16) {
+        separators |= static_cast<std::uint64_t>(separatorBytes(p + at)) << at;
+        other |= static_cast<std::uint64_t>(bytes(p + at)) << at;
+    }
 }
 
 // The first token separator in [p, end), or end. Most tokens end within sixteen bytes.
