@@ -395,4 +395,155 @@ inline bool singleBlanks(std::string_view s, bool leadingBlank = false) {
     return true;
 }
 
+// What one look at 64 bytes tells a program that reads a record once for its form and
+// for the few bytes it acts on: a bit for each byte that is a blank, that has a code of
+// 13 or below (every separator but the blank is one), and that equals each of three
+// given bytes.
+struct Marks {
+    std::uint64_t blanks = 0;
+    std::uint64_t low = 0;
+    std::uint64_t equal[3] = {};
+};
+
+// The marks of the 64 bytes at p, sixteen at a time.
+struct NarrowMarks {
+    const char (&chars)[3];
+    Marks operator()(const char* p) const {
+        Marks m;
+        for (unsigned at = 0; at < 64; at += 16) {
+#if defined(__SSE2__)
+            const __m128i v = load16(p + at);
+            const unsigned blanks = bitsOf(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')));
+            const unsigned low = bitsOf(_mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(13)), v));
+            unsigned equal[3];
+            for (int k = 0; k < 3; ++k) equal[k] = bitsOf(_mm_cmpeq_epi8(v, _mm_set1_epi8(chars[k])));
+#else
+            const unsigned blanks = blankBytes(p + at);
+            const unsigned low = lowBytes(p + at);
+            unsigned equal[3];
+            for (int k = 0; k < 3; ++k)
+                equal[k] = bytesWhere(p + at, [&](unsigned char c) { return c == static_cast<unsigned char>(chars[k]); });
+#endif
+            m.blanks |= static_cast<std::uint64_t>(blanks) << at;
+            m.low |= static_cast<std::uint64_t>(low) << at;
+            for (int k = 0; k < 3; ++k) m.equal[k] |= static_cast<std::uint64_t>(equal[k]) << at;
+        }
+        return m;
+    }
+};
+
+#if EPD_WIDE_COMPARES
+// The same, 32 at a time.
+struct WideMarks {
+    const char (&chars)[3];
+    __attribute__((target("avx2"))) static std::uint64_t bits(__m256i matches) {
+        return static_cast<std::uint32_t>(_mm256_movemask_epi8(matches));
+    }
+    __attribute__((target("avx2"))) Marks operator()(const char* p) const {
+        Marks m;
+        for (unsigned at = 0; at < 64; at += 32) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at));
+            m.blanks |= bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(' '))) << at;
+            m.low |= bits(_mm256_cmpeq_epi8(_mm256_min_epu8(v, _mm256_set1_epi8(13)), v)) << at;
+            for (int k = 0; k < 3; ++k) m.equal[k] |= bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(chars[k]))) << at;
+        }
+        return m;
+    }
+};
+#endif
+
+// The marks of a whole text whose tokens stand one blank apart, 64 bytes to a word: the
+// blanks, the bytes equal to each of the first two of three given bytes, and the token
+// starts that begin with the third. Bits past the end of the text are clear.
+struct LineMarks {
+    static constexpr std::size_t maxWords = 16;  // texts of up to 1024 bytes
+    std::size_t size = 0;                        // of the text
+    std::uint64_t blanks[maxWords];
+    std::uint64_t equal[2][maxWords];
+    std::uint64_t starts[maxWords];
+
+    // The first bit at or after from set in bits (one of the arrays), or size.
+    std::size_t next(const std::uint64_t (&bits)[maxWords], std::size_t from) const {
+        if (from >= size) return size;
+        std::size_t w = from / 64;
+        std::uint64_t m = bits[w] & ~std::uint64_t{0} << (from % 64);
+        const std::size_t words = (size + 63) / 64;
+        while (m == 0) {
+            if (++w == words) return size;
+            m = bits[w];
+        }
+        return w * 64 + static_cast<std::size_t>(__builtin_ctzll(m));
+    }
+    // Whether bits (one of the arrays) has an odd number of bits set in [from, to).
+    bool odd(const std::uint64_t (&bits)[maxWords], std::size_t from, std::size_t to) const {
+        if (from >= to) return false;
+        const std::size_t first = from / 64, last = (to - 1) / 64;
+        std::uint64_t x = 0;
+        for (std::size_t w = first; w <= last; ++w) x ^= bits[w];
+        x ^= bits[first] & ~(~std::uint64_t{0} << (from % 64));                    // the bits before from
+        if (to % 64 != 0) x ^= bits[last] & ~std::uint64_t{0} << (to % 64);        // the bits from to on
+        return __builtin_parityll(x);
+    }
+};
+
+template <class Block>
+inline bool singleBlankMarksWith(std::string_view text, LineMarks& marks, const Block& block) {
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    if (n > LineMarks::maxWords * 64) return false;
+    marks.size = n;
+    std::uint64_t low = 0, doubled = 0;
+    std::uint64_t blankBefore = 1;  // a blank first is no single blank
+    for (std::size_t at = 0, w = 0; at < n; at += 64, ++w) {
+        const std::size_t left = n - at;
+        Marks m;
+        if (left >= 64) {
+            m = block(p + at);
+        } else if (n >= 64) {
+            m = block(p + n - 64);
+            const unsigned drop = static_cast<unsigned>(64 - left);
+            m.blanks >>= drop;
+            m.low >>= drop;
+            for (std::uint64_t& e : m.equal) e >>= drop;
+        } else {
+            char copy[64] = {};
+            std::memcpy(copy, p, n);
+            m = block(copy);
+            const std::uint64_t within = ~std::uint64_t{0} >> (64 - left);  // the zeros are low bytes
+            m.blanks &= within;
+            m.low &= within;
+            for (std::uint64_t& e : m.equal) e &= within;
+        }
+        low |= m.low;
+        doubled |= m.blanks & (m.blanks << 1 | blankBefore);
+        marks.blanks[w] = m.blanks;
+        marks.equal[0][w] = m.equal[0];
+        marks.equal[1][w] = m.equal[1];
+        marks.starts[w] = m.equal[2] & (m.blanks << 1 | blankBefore);
+        blankBefore = m.blanks >> 63;
+    }
+    return (low | doubled) == 0 && (n == 0 || p[n - 1] != ' ');
+}
+
+#if EPD_WIDE_COMPARES
+__attribute__((target("avx2"), flatten)) inline bool singleBlankMarksWide(std::string_view text, const char (&chars)[3],
+                                                                  LineMarks& marks) {
+    const bool single = singleBlankMarksWith(text, marks, WideMarks{chars});
+    _mm256_zeroupper();
+    return single;
+}
+#endif
+
+// Fills marks and returns true when the tokens of text stand one blank apart (no byte of
+// code 13 or below, so no separator but the blank; no blank first, last or after another)
+// and it fits in LineMarks::maxWords words; else false, marks unspecified. Only the bytes
+// of text are read: a short last stretch is looked at as the 64 bytes that end the text,
+// or, in a text shorter than 64, as a copy.
+inline bool singleBlankMarks(std::string_view text, const char (&chars)[3], LineMarks& marks) {
+#if EPD_WIDE_COMPARES
+    if (hasWideCompares) return singleBlankMarksWide(text, chars, marks);
+#endif
+    return singleBlankMarksWith(text, marks, NarrowMarks{chars});
+}
+
 }  // namespace epd::scan
