@@ -186,6 +186,35 @@ inline std::size_t bitCount(std::uint64_t x) {
     return static_cast<std::size_t>((x * 0x0101010101010101ull) >> 56);
 }
 
+// A bit for each of the sixteen bytes at p that equals c.
+template <char c>
+inline unsigned bytesEqualTo(const char* p) {
+#if defined(__SSE2__)
+    return bitsOf(_mm_cmpeq_epi8(load16(p), _mm_set1_epi8(c)));
+#else
+    return bytesWhere(p, [](unsigned char b) { return b == static_cast<unsigned char>(c); });
+#endif
+}
+
+// How many of the n bytes at p equal c, sixteen at a time (a short rest from a copy).
+inline std::size_t countByte(const char* p, std::size_t n, char c) {
+    auto equal = [c](const char* q) {
+#if defined(__SSE2__)
+        return bitsOf(_mm_cmpeq_epi8(load16(q), _mm_set1_epi8(c)));
+#else
+        return bytesWhere(q, [c](unsigned char b) { return b == static_cast<unsigned char>(c); });
+#endif
+    };
+    std::size_t count = 0;
+    for (; n >= 16; p += 16, n -= 16) count += bitCount(equal(p));
+    if (n > 0) {
+        char block[16] = {};
+        std::memcpy(block, p, n);
+        count += bitCount(equal(block) & ((1u << n) - 1));
+    }
+    return count;
+}
+
 // How many tokens text has, counted up to limit: the tokens that begin in each 64 bytes
 // are counted at once, as the bytes that are no separator and follow one.
 inline std::size_t countTokens(std::string_view text, std::size_t limit) {
@@ -290,26 +319,41 @@ private:
 // four position fields, and these nearly always lie within the first 64 bytes, where
 // one separator mask finds them all.
 inline const char* fourTokens(std::string_view text, std::string_view (&fields)[4]) {
-    const char* p = text.data();
-    const std::uint64_t separators = separatorMask(p, p + text.size());
-    std::uint64_t ahead = ~std::uint64_t{0};  // the bits after the last token found
+    const char* const end = text.data() + text.size();
     int found = 0;
-    for (; found < 4; ++found) {
-        const std::uint64_t starts = ~separators & ahead;
-        if (starts == 0) break;
-        const unsigned start = static_cast<unsigned>(__builtin_ctzll(starts));
-        const std::uint64_t ends = separators & (~std::uint64_t{0} << start);
-        if (ends == 0) break;
-        const unsigned end = static_cast<unsigned>(__builtin_ctzll(ends));
-        fields[found] = std::string_view(p + start, end - start);
-        ahead = ~std::uint64_t{0} << end;
+    const char* runsOn = nullptr;  // the start of a token that goes on past its 64 bytes
+    for (const char* base = text.data(); base < end; base += 64) {
+        const std::uint64_t separators = separatorMask(base, end);
+        std::uint64_t ahead = ~std::uint64_t{0};  // the bits after the last token found
+        if (runsOn) {
+            if (separators == 0) continue;
+            const unsigned stop = static_cast<unsigned>(__builtin_ctzll(separators));
+            fields[found++] = std::string_view(runsOn, static_cast<std::size_t>(base + stop - runsOn));
+            runsOn = nullptr;
+            if (found == 4) return base + stop;
+            ahead = ~std::uint64_t{0} << stop;
+        }
+        for (;;) {
+            const std::uint64_t starts = ~separators & ahead;
+            if (starts == 0) break;
+            const unsigned start = static_cast<unsigned>(__builtin_ctzll(starts));
+            const std::uint64_t ends = separators & (~std::uint64_t{0} << start);
+            if (ends == 0) {
+                runsOn = base + start;
+                break;
+            }
+            const unsigned stop = static_cast<unsigned>(__builtin_ctzll(ends));
+            fields[found++] = std::string_view(base + start, stop - start);
+            if (found == 4) return base + stop;
+            ahead = ~std::uint64_t{0} << stop;
+        }
     }
-    if (found == 4) return fields[3].data() + fields[3].size();
-    if (text.size() < 64) return nullptr;  // the mask covered the whole text
-    Tokens tokens(text);
-    for (std::string_view& field : fields)
-        if (!tokens.next(field)) return nullptr;
-    return fields[3].data() + fields[3].size();
+    // A text that ends with a 64-byte step can end inside its last token.
+    if (runsOn && found == 3) {
+        fields[3] = std::string_view(runsOn, static_cast<std::size_t>(end - runsOn));
+        return end;
+    }
+    return nullptr;
 }
 
 // Gives each token of text that is exactly `length` bytes long (1 to 8) to found, in

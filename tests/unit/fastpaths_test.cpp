@@ -127,6 +127,29 @@ TEST(FastPaths, TokensAsByteByByte) {
     }
 }
 
+// The first four tokens, also where they reach past the first 64 bytes or a token runs
+// over a 64-byte step: texts of long tokens and few separators.
+TEST(FastPaths, FourTokensAsByteByByte) {
+    Texts texts(std::string(40, 'a') + "K/1" + " \t\n\r\f");
+    std::vector<std::string_view> tokens;
+    for (int round = 0; round < 20000; ++round) {
+        const Exact text(texts.next(round % 2 ? 300 : 130));
+        const std::vector<std::string_view> expected = plainTokens(text.view());
+        std::string_view fields[4];
+        const char* after = scan::fourTokens(text.view(), fields);
+        ASSERT_EQ(after != nullptr, expected.size() >= 4) << text.view();
+        splitTokens(text.view(), tokens, 4);
+        ASSERT_EQ(tokens.size(), std::min<std::size_t>(4, expected.size())) << text.view();
+        for (std::size_t i = 0; i < tokens.size(); ++i) ASSERT_EQ(tokens[i], expected[i]) << text.view();
+        if (!after) continue;
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_EQ(fields[i].data(), expected[i].data()) << text.view();
+            ASSERT_EQ(fields[i].size(), expected[i].size()) << text.view();
+        }
+        ASSERT_EQ(after, expected[3].data() + expected[3].size()) << text.view();
+    }
+}
+
 TEST(FastPaths, LineEndsAndSingleBlanksAsByteByByte) {
     Texts texts(std::string("    ab\t\n\r\f\v") + '\0');
     for (int round = 0; round < 20000; ++round) {
