@@ -133,6 +133,27 @@ inline std::uint64_t maskOf(const char* p, std::size_t n) {
 // Bit i set when byte p + i is a token separator or lies at or after end, i from 0 to 63.
 inline std::uint64_t separatorMask(const char* p, const char* end) {
     const std::size_t n = static_cast<std::size_t>(end - p);
+#if defined(__SSE2__)
+    if (n >= 16) {
+        // The steps of maskOf. Nearly always the only separator among the bytes is the
+        // blank: when no byte has a code of 13 or below, the blanks are the mask.
+        const std::size_t second = n >= 32 ? 16 : n - 16, third = n >= 48 ? 32 : n - 16, fourth = n >= 64 ? 48 : n - 16;
+        const __m128i a = load16(p), b = load16(p + second), c = load16(p + third), d = load16(p + fourth);
+        const __m128i least = _mm_min_epu8(_mm_min_epu8(a, b), _mm_min_epu8(c, d));
+        std::uint64_t mask;
+        if (bitsOf(_mm_cmpeq_epi8(_mm_min_epu8(least, _mm_set1_epi8(13)), least)) == 0) {
+            const __m128i blank = _mm_set1_epi8(' ');
+            mask = bitsOf(_mm_cmpeq_epi8(a, blank)) | static_cast<std::uint64_t>(bitsOf(_mm_cmpeq_epi8(b, blank))) << second |
+                   static_cast<std::uint64_t>(bitsOf(_mm_cmpeq_epi8(c, blank))) << third |
+                   static_cast<std::uint64_t>(bitsOf(_mm_cmpeq_epi8(d, blank))) << fourth;
+        } else {
+            mask = separatorBytes(p) | static_cast<std::uint64_t>(separatorBytes(p + second)) << second |
+                   static_cast<std::uint64_t>(separatorBytes(p + third)) << third |
+                   static_cast<std::uint64_t>(separatorBytes(p + fourth)) << fourth;
+        }
+        return n >= 64 ? mask : mask | ~std::uint64_t{0} << n;
+    }
+#endif
     if (n >= 64) return maskOf<separatorBytes>(p, 64);
     return maskOf<separatorBytes>(p, n) | ~std::uint64_t{0} << n;
 }
