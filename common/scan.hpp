@@ -35,6 +35,7 @@ inline unsigned separatorBytes(const char* p) {
     return bitsOf(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), controlSeparators(v)));
 }
 inline unsigned blankBytes(const char* p) { return bitsOf(_mm_cmpeq_epi8(load16(p), _mm_set1_epi8(' '))); }
+inline unsigned pointBytes(const char* p) { return bitsOf(_mm_cmpeq_epi8(load16(p), _mm_set1_epi8('.'))); }
 // Codes 0 to 32: the blank and every code below it.
 inline unsigned controlOrBlankBytes(const char* p) {
     const __m128i v = load16(p);
@@ -60,6 +61,9 @@ unsigned bytesWhere(const char* p, Is is) {
 inline unsigned separatorBytes(const char* p) { return bytesWhere(p, isTokenSeparator); }
 inline unsigned blankBytes(const char* p) {
     return bytesWhere(p, [](unsigned char c) { return c == ' '; });
+}
+inline unsigned pointBytes(const char* p) {
+    return bytesWhere(p, [](unsigned char c) { return c == '.'; });
 }
 inline unsigned controlSeparatorBytes(const char* p) {
     return bytesWhere(p, [](unsigned char c) { return c != ' ' && isTokenSeparator(c); });
@@ -129,8 +133,49 @@ inline std::uint64_t maskOf(const char* p, std::size_t n) {
 // Bit i set when byte p + i is a token separator or lies at or after end, i from 0 to 63.
 inline std::uint64_t separatorMask(const char* p, const char* end) {
     const std::size_t n = static_cast<std::size_t>(end - p);
+#if defined(__SSE2__)
+    if (n >= 16) {
+        // The steps of maskOf. Nearly always the only separator among the bytes is the
+        // blank: when no byte has a code of 13 or below, the blanks are the mask.
+        const std::size_t second = n >= 32 ? 16 : n - 16, third = n >= 48 ? 32 : n - 16, fourth = n >= 64 ? 48 : n - 16;
+        const __m128i a = load16(p), b = load16(p + second), c = load16(p + third), d = load16(p + fourth);
+        const __m128i least = _mm_min_epu8(_mm_min_epu8(a, b), _mm_min_epu8(c, d));
+        std::uint64_t mask;
+        if (bitsOf(_mm_cmpeq_epi8(_mm_min_epu8(least, _mm_set1_epi8(13)), least)) == 0) {
+            const __m128i blank = _mm_set1_epi8(' ');
+            mask = bitsOf(_mm_cmpeq_epi8(a, blank)) | static_cast<std::uint64_t>(bitsOf(_mm_cmpeq_epi8(b, blank))) << second |
+                   static_cast<std::uint64_t>(bitsOf(_mm_cmpeq_epi8(c, blank))) << third |
+                   static_cast<std::uint64_t>(bitsOf(_mm_cmpeq_epi8(d, blank))) << fourth;
+        } else {
+            mask = separatorBytes(p) | static_cast<std::uint64_t>(separatorBytes(p + second)) << second |
+                   static_cast<std::uint64_t>(separatorBytes(p + third)) << third |
+                   static_cast<std::uint64_t>(separatorBytes(p + fourth)) << fourth;
+        }
+        return n >= 64 ? mask : mask | ~std::uint64_t{0} << n;
+    }
+#endif
     if (n >= 64) return maskOf<separatorBytes>(p, 64);
     return maskOf<separatorBytes>(p, n) | ~std::uint64_t{0} << n;
+}
+
+// separatorMask(p, end) and the mask of the same 64 bytes by the sixteen-byte mask
+// `bytes`, taken together: when fewer than 64 bytes are left they are copied once into
+// a block padded with blanks (separators, and of no other kind a search looks for).
+template <unsigned (*bytes)(const char*)>
+inline void separatorMaskWith(const char* p, const char* end, std::uint64_t& separators, std::uint64_t& other) {
+    const std::size_t n = static_cast<std::size_t>(end - p);
+    char padded[64];
+    if (n < 64) {
+        std::memset(padded, ' ', 64);
+        std::memcpy(padded, p, n);
+        p = padded;
+    }
+    separators = 0;
+    other = 0;
+    for (unsigned at = 0; at < 64; at += 16) {
+        separators |= static_cast<std::uint64_t>(separatorBytes(p + at)) << at;
+        other |= static_cast<std::uint64_t>(bytes(p + at)) << at;
+    }
 }
 
 // The first token separator in [p, end), or end. Most tokens end within sixteen bytes.
@@ -160,6 +205,35 @@ inline std::size_t bitCount(std::uint64_t x) {
     x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
     x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
     return static_cast<std::size_t>((x * 0x0101010101010101ull) >> 56);
+}
+
+// A bit for each of the sixteen bytes at p that equals c.
+template <char c>
+inline unsigned bytesEqualTo(const char* p) {
+#if defined(__SSE2__)
+    return bitsOf(_mm_cmpeq_epi8(load16(p), _mm_set1_epi8(c)));
+#else
+    return bytesWhere(p, [](unsigned char b) { return b == static_cast<unsigned char>(c); });
+#endif
+}
+
+// How many of the n bytes at p equal c, sixteen at a time (a short rest from a copy).
+inline std::size_t countByte(const char* p, std::size_t n, char c) {
+    auto equal = [c](const char* q) {
+#if defined(__SSE2__)
+        return bitsOf(_mm_cmpeq_epi8(load16(q), _mm_set1_epi8(c)));
+#else
+        return bytesWhere(q, [c](unsigned char b) { return b == static_cast<unsigned char>(c); });
+#endif
+    };
+    std::size_t count = 0;
+    for (; n >= 16; p += 16, n -= 16) count += bitCount(equal(p));
+    if (n > 0) {
+        char block[16] = {};
+        std::memcpy(block, p, n);
+        count += bitCount(equal(block) & ((1u << n) - 1));
+    }
+    return count;
 }
 
 // How many tokens text has, counted up to limit: the tokens that begin in each 64 bytes
@@ -266,26 +340,41 @@ private:
 // four position fields, and these nearly always lie within the first 64 bytes, where
 // one separator mask finds them all.
 inline const char* fourTokens(std::string_view text, std::string_view (&fields)[4]) {
-    const char* p = text.data();
-    const std::uint64_t separators = separatorMask(p, p + text.size());
-    std::uint64_t ahead = ~std::uint64_t{0};  // the bits after the last token found
+    const char* const end = text.data() + text.size();
     int found = 0;
-    for (; found < 4; ++found) {
-        const std::uint64_t starts = ~separators & ahead;
-        if (starts == 0) break;
-        const unsigned start = static_cast<unsigned>(__builtin_ctzll(starts));
-        const std::uint64_t ends = separators & (~std::uint64_t{0} << start);
-        if (ends == 0) break;
-        const unsigned end = static_cast<unsigned>(__builtin_ctzll(ends));
-        fields[found] = std::string_view(p + start, end - start);
-        ahead = ~std::uint64_t{0} << end;
+    const char* runsOn = nullptr;  // the start of a token that goes on past its 64 bytes
+    for (const char* base = text.data(); base < end; base += 64) {
+        const std::uint64_t separators = separatorMask(base, end);
+        std::uint64_t ahead = ~std::uint64_t{0};  // the bits after the last token found
+        if (runsOn) {
+            if (separators == 0) continue;
+            const unsigned stop = static_cast<unsigned>(__builtin_ctzll(separators));
+            fields[found++] = std::string_view(runsOn, static_cast<std::size_t>(base + stop - runsOn));
+            runsOn = nullptr;
+            if (found == 4) return base + stop;
+            ahead = ~std::uint64_t{0} << stop;
+        }
+        for (;;) {
+            const std::uint64_t starts = ~separators & ahead;
+            if (starts == 0) break;
+            const unsigned start = static_cast<unsigned>(__builtin_ctzll(starts));
+            const std::uint64_t ends = separators & (~std::uint64_t{0} << start);
+            if (ends == 0) {
+                runsOn = base + start;
+                break;
+            }
+            const unsigned stop = static_cast<unsigned>(__builtin_ctzll(ends));
+            fields[found++] = std::string_view(base + start, stop - start);
+            if (found == 4) return base + stop;
+            ahead = ~std::uint64_t{0} << stop;
+        }
     }
-    if (found == 4) return fields[3].data() + fields[3].size();
-    if (text.size() < 64) return nullptr;  // the mask covered the whole text
-    Tokens tokens(text);
-    for (std::string_view& field : fields)
-        if (!tokens.next(field)) return nullptr;
-    return fields[3].data() + fields[3].size();
+    // A text that ends with a 64-byte step can end inside its last token.
+    if (runsOn && found == 3) {
+        fields[3] = std::string_view(runsOn, static_cast<std::size_t>(end - runsOn));
+        return end;
+    }
+    return nullptr;
 }
 
 // Gives each token of text that is exactly `length` bytes long (1 to 8) to found, in
@@ -586,6 +675,157 @@ inline TokenStretch tokenStretch(std::string_view text, std::size_t first, std::
 #endif
     const TokenRange range = tokenRange(text, first, last);
     return {range, singleBlanks(range.text)};
+}
+
+// What one look at 64 bytes tells a program that reads a record once for its form and
+// for the few bytes it acts on: a bit for each byte that is a blank, that has a code of
+// 13 or below (every separator but the blank is one), and that equals each of three
+// given bytes.
+struct Marks {
+    std::uint64_t blanks = 0;
+    std::uint64_t low = 0;
+    std::uint64_t equal[3] = {};
+};
+
+// The marks of the 64 bytes at p, sixteen at a time.
+struct NarrowMarks {
+    const char (&chars)[3];
+    Marks operator()(const char* p) const {
+        Marks m;
+        for (unsigned at = 0; at < 64; at += 16) {
+#if defined(__SSE2__)
+            const __m128i v = load16(p + at);
+            const unsigned blanks = bitsOf(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')));
+            const unsigned low = bitsOf(_mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(13)), v));
+            unsigned equal[3];
+            for (int k = 0; k < 3; ++k) equal[k] = bitsOf(_mm_cmpeq_epi8(v, _mm_set1_epi8(chars[k])));
+#else
+            const unsigned blanks = blankBytes(p + at);
+            const unsigned low = lowBytes(p + at);
+            unsigned equal[3];
+            for (int k = 0; k < 3; ++k)
+                equal[k] = bytesWhere(p + at, [&](unsigned char c) { return c == static_cast<unsigned char>(chars[k]); });
+#endif
+            m.blanks |= static_cast<std::uint64_t>(blanks) << at;
+            m.low |= static_cast<std::uint64_t>(low) << at;
+            for (int k = 0; k < 3; ++k) m.equal[k] |= static_cast<std::uint64_t>(equal[k]) << at;
+        }
+        return m;
+    }
+};
+
+#if EPD_WIDE_COMPARES
+// The same, 32 at a time.
+struct WideMarks {
+    const char (&chars)[3];
+    __attribute__((target("avx2"))) static std::uint64_t bits(__m256i matches) {
+        return static_cast<std::uint32_t>(_mm256_movemask_epi8(matches));
+    }
+    __attribute__((target("avx2"))) Marks operator()(const char* p) const {
+        Marks m;
+        for (unsigned at = 0; at < 64; at += 32) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at));
+            m.blanks |= bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(' '))) << at;
+            m.low |= bits(_mm256_cmpeq_epi8(_mm256_min_epu8(v, _mm256_set1_epi8(13)), v)) << at;
+            for (int k = 0; k < 3; ++k) m.equal[k] |= bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(chars[k]))) << at;
+        }
+        return m;
+    }
+};
+#endif
+
+// The marks of a whole text whose tokens stand one blank apart, 64 bytes to a word: the
+// blanks, the bytes equal to each of the first two of three given bytes, and the token
+// starts that begin with the third. Bits past the end of the text are clear.
+struct LineMarks {
+    static constexpr std::size_t maxWords = 16;  // texts of up to 1024 bytes
+    std::size_t size = 0;                        // of the text
+    std::uint64_t blanks[maxWords];
+    std::uint64_t equal[2][maxWords];
+    std::uint64_t starts[maxWords];
+
+    // The first bit at or after from set in bits (one of the arrays), or size.
+    std::size_t next(const std::uint64_t (&bits)[maxWords], std::size_t from) const {
+        if (from >= size) return size;
+        std::size_t w = from / 64;
+        std::uint64_t m = bits[w] & ~std::uint64_t{0} << (from % 64);
+        const std::size_t words = (size + 63) / 64;
+        while (m == 0) {
+            if (++w == words) return size;
+            m = bits[w];
+        }
+        return w * 64 + static_cast<std::size_t>(__builtin_ctzll(m));
+    }
+    // Whether bits (one of the arrays) has an odd number of bits set in [from, to).
+    bool odd(const std::uint64_t (&bits)[maxWords], std::size_t from, std::size_t to) const {
+        if (from >= to) return false;
+        const std::size_t first = from / 64, last = (to - 1) / 64;
+        std::uint64_t x = 0;
+        for (std::size_t w = first; w <= last; ++w) x ^= bits[w];
+        x ^= bits[first] & ~(~std::uint64_t{0} << (from % 64));                    // the bits before from
+        if (to % 64 != 0) x ^= bits[last] & ~std::uint64_t{0} << (to % 64);        // the bits from to on
+        return __builtin_parityll(x);
+    }
+};
+
+template <class Block>
+inline bool singleBlankMarksWith(std::string_view text, LineMarks& marks, const Block& block) {
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    if (n > LineMarks::maxWords * 64) return false;
+    marks.size = n;
+    std::uint64_t low = 0, doubled = 0;
+    std::uint64_t blankBefore = 1;  // a blank first is no single blank
+    for (std::size_t at = 0, w = 0; at < n; at += 64, ++w) {
+        const std::size_t left = n - at;
+        Marks m;
+        if (left >= 64) {
+            m = block(p + at);
+        } else if (n >= 64) {
+            m = block(p + n - 64);
+            const unsigned drop = static_cast<unsigned>(64 - left);
+            m.blanks >>= drop;
+            m.low >>= drop;
+            for (std::uint64_t& e : m.equal) e >>= drop;
+        } else {
+            char copy[64] = {};
+            std::memcpy(copy, p, n);
+            m = block(copy);
+            const std::uint64_t within = ~std::uint64_t{0} >> (64 - left);  // the zeros are low bytes
+            m.blanks &= within;
+            m.low &= within;
+            for (std::uint64_t& e : m.equal) e &= within;
+        }
+        low |= m.low;
+        doubled |= m.blanks & (m.blanks << 1 | blankBefore);
+        marks.blanks[w] = m.blanks;
+        marks.equal[0][w] = m.equal[0];
+        marks.equal[1][w] = m.equal[1];
+        marks.starts[w] = m.equal[2] & (m.blanks << 1 | blankBefore);
+        blankBefore = m.blanks >> 63;
+    }
+    return (low | doubled) == 0 && (n == 0 || p[n - 1] != ' ');
+}
+
+#if EPD_WIDE_COMPARES
+__attribute__((target("avx2"), flatten)) inline bool singleBlankMarksWide(std::string_view text, const char (&chars)[3],
+                                                                  LineMarks& marks) {
+    const bool single = singleBlankMarksWith(text, marks, WideMarks{chars});
+    _mm256_zeroupper();
+    return single;
+}
+#endif
+
+// Fills marks and returns true when the tokens of text stand one blank apart (no byte of
+// code 13 or below, so no separator but the blank; no blank first, last or after another)
+// and it fits in LineMarks::maxWords words; else false, marks unspecified. Only the bytes
+// of text are read: a short last stretch is looked at as the 64 bytes that end the text,
+// or, in a text shorter than 64, as a copy.
+inline bool singleBlankMarks(std::string_view text, const char (&chars)[3], LineMarks& marks) {
+#if EPD_WIDE_COMPARES
+    if (hasWideCompares) return singleBlankMarksWide(text, chars, marks);
+#endif
+    return singleBlankMarksWith(text, marks, NarrowMarks{chars});
 }
 
 }  // namespace epd::scan

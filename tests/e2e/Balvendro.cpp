@@ -35,6 +35,13 @@ const std::string twoBlackKings = "k7/8/8/8/K7/8/8/7k w - -";                   
 // Two white kings: the later one counts (rank 1, below the black king on 4).
 const std::string twoWhiteKings = "K7/8/8/8/k7/8/8/K7 w - -";                       // 1, 4
 
+// Placements of every length: 3 bytes, exactly 64, and over 64 (white king first, so
+// on rank 8, the other king after one "/", on rank 7).
+const std::string tiny = "K/k w - -";                                                  // 8, 7
+const std::string sixtyFour = "K" + std::string(61, '1') + "/k w - -";                // 8, 7
+const std::string longWhiteFirst = "K" + std::string(70, '1') + "/k7 w - -";          // 8, 7
+const std::string longBlackFirst = "k" + std::string(70, '1') + "/K7/8/8/8/8/8/8/K w - -";  // 1, 8
+
 const std::string noBlackKing = "8/8/8/8/8/8/8/4K3 w - -";
 const std::string noWhiteKing = "4k3/8/8/8/8/8/8/8 b - -";
 const std::string kingsInOperations = "8/8/8/8/8/8/8/8 w - - c0 \"Kk\";";
@@ -59,6 +66,12 @@ std::vector<Case> BalvendroCases() {
          .console = summary("m.epd", 7, 3),
          .outputs = {{"outG.epd", lines({passed, blackBelow, twoBlackKings})},
                      {"excludeG.epd", lines({start, sameRank, nineRanks, twoWhiteKings})}}},
+
+        {.name = "king_ranks_of_short_and_long_placements", .program = "Balvendro", .args = {"m.epd"},
+         .inputs = {{"m.epd", lines({tiny, sixtyFour, longWhiteFirst, longBlackFirst})}},
+         .console = summary("m.epd", 4, 3),
+         .outputs = {{"outG.epd", lines({tiny, sixtyFour, longWhiteFirst})},
+                     {"excludeG.epd", lines({longBlackFirst})}}},
 
         // Blank lines (empty, blanks only) are not counted; a short line and a lone mark (tested
         // for blank before it is stripped) are counted and written nowhere, kings or not. CR, LF

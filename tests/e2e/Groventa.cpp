@@ -31,8 +31,11 @@ Case removal(std::string name, const std::string& opcode, const std::string& inp
             .console = summary("a.epd", lineCount), .outputs = {{"outR.epd", outR}, {"rlist", rlist}}};
 }
 
+// Runs of one letter, to place tokens at chosen bytes of a long record.
+std::string run(std::size_t n, char c = 'a') { return std::string(n, c); }
+
 std::vector<Case> GroventaCases() {
-    return {
+    std::vector<Case> cases = {
         {.name = "one_argument_prints_usage", .program = "Groventa", .args = {"a.epd"},
          .inputs = {{"a.epd", kings + "\r\n"}}, .console = usage, .status = 1, .absent = {"outR.epd", "rlist"}},
         {.name = "three_arguments_print_usage", .program = "Groventa", .args = {"a.epd", "bm", "ce"},
@@ -96,7 +99,52 @@ std::vector<Case> GroventaCases() {
                 lines({"\xE9/8/8/8/8/8/8/8 w - - c1 \xC3\xA9; "}), lines({"c0 \"\xFF\"; "})),
         removal("carriage_return_endings_and_unended_last_line", "bm", kings + " bm e4;\r\r" + kings, 3,
                 lines({kings + " ", "", kings + " "}), lines({"bm e4; ", "", ""})),
+        // A quote in the position fields opens no quoted operand.
+        removal("quote_in_the_position_fields", "bm", lines({"8/8/8/8/8/8/8/K6k w - \"- bm e4; ce 1;"}), 1,
+                lines({"8/8/8/8/8/8/8/K6k w - \"- ce 1; "}), lines({"bm e4; "})),
+        // A blank left at the front by a byte-order mark goes like any other.
+        removal("blank_after_a_byte_order_mark", "bm", lines({bom + " " + kings + " bm e4; ce 1;", bom + " a b"}), 2,
+                lines({kings + " ce 1; ", " a b"}), lines({"bm e4; ", ""})),
+        // An opcode that is a ";" ends where it starts; one that begins with a quote opens
+        // a quoted operand, which the second time runs to the end of the line.
+        removal("opcode_that_is_a_semicolon", ";", lines({kings + " ; x; ;"}), 1, lines({kings + " x; "}),
+                lines({"; ; "})),
+        removal("opcode_that_begins_with_a_quote", "\"a", lines({kings + " \"a b\"; c; \"a x;"}), 1,
+                lines({kings + " c; "}), lines({"\"a b\"; \"a x; "})),
+        // Tokens one blank apart in a record of 142 bytes: an "id" inside a quoted operand
+        // before the 64th byte, the real one after it, its operand running past the 128th,
+        // a ";" in its quotes, and a short last stretch.
+        removal("long_record_quotes_across_stretches", "id",
+                lines({kings + " c0 \"" + run(30) + " id " + run(30) + "\"; id " + run(10, 'b') + " \"x; " + run(20) +
+                       "\"; pv e4;"}),
+                1, lines({kings + " c0 \"" + run(30) + " id " + run(30) + "\"; pv e4; "}),
+                lines({"id " + run(10, 'b') + " \"x; " + run(20) + "\"; "})),
+        // The same record with a tab in it, and with two blanks.
+        removal("long_record_with_a_tab", "id",
+                lines({kings + " c0 \"" + run(30) + " id " + run(30) + "\"; id\t" + run(10, 'b') + " \"x; " + run(20) +
+                       "\"; pv e4;"}),
+                1, lines({kings + " c0 \"" + run(30) + " id " + run(30) + "\"; pv e4; "}),
+                lines({"id " + run(10, 'b') + " \"x; " + run(20) + "\"; "})),
+        removal("long_record_with_two_blanks", "id",
+                lines({kings + " c0 \"" + run(30) + " id " + run(30) + "\"; id " + run(10, 'b') + " \"x;  " + run(20) +
+                       "\"; pv e4;"}),
+                1, lines({kings + " c0 \"" + run(30) + " id " + run(30) + "\"; pv e4; "}),
+                lines({"id " + run(10, 'b') + " \"x; " + run(20) + "\"; "})),
+        // An operation open at the end of a long record; a record ending at the 64th byte.
+        removal("long_record_ends_inside_an_operation", "c0", lines({kings + " id 1; c0 \"" + run(60) + ";\""}), 1,
+                lines({kings + " id 1; "}), lines({"c0 \"" + run(60) + ";\" "})),
+        removal("record_of_sixty_four_bytes", "id", lines({kings + " bm " + run(28) + "; id " + run(3) + ";"}), 1,
+                lines({kings + " bm " + run(28) + "; "}), lines({"id " + run(3) + "; "})),
     };
+    // Records of 1024 and 1025 bytes, on either side of the longest that is read from its
+    // marks: both the same.
+    for (std::size_t length : {1024u, 1025u}) {
+        const std::string c0 = " c0 " + run(length - 41);
+        cases.push_back(removal("record_of_" + std::to_string(length) + "_bytes", "bm",
+                                lines({kings + c0 + "; bm e4; id 1;"}), 1, lines({kings + c0 + "; id 1; "}),
+                                lines({"bm e4; "})));
+    }
+    return cases;
 }
 
 }  // namespace

@@ -84,6 +84,27 @@ std::vector<Case> QuiraftCases() {
         list("fen_with_black_to_move_ending_on_a_black_move",
              pgn({"[Event \"A\"]", "[FEN \"8/8/8/8/8/8/8/K6k b - - 0 1\"]", "1... e5 2. Nf3 c5"}), 1,
              lines({"sm 1B. e5;", "sm 2W. Nf3;", "sm 2B. c5;", ""}), 4),
+        // Black to move set after a White move: the lines are made anew in Black-first
+        // order, so White's last move finds no Black move before it and is not written
+        // (nor counted).
+        list("fen_with_black_to_move_after_moves",
+             pgn({"[Event \"A\"]", "1. e4", "[FEN \"8/8/8/8/8/8/8/K6k b - - 0 1\"]", "e5 2. Nf3 *",
+                  "[Event \"B\"]", "1. d4 d5 2. c4", "[FEN \"8/8/8/8/8/8/8/K6k b - - 0 1\"]", "e6 Nc3 Nf6 *"}),
+             2,
+             lines({"sm 1B. e5;", "sm 2W. e4;", "", "", "sm 1B. d5;", "sm 2W. d4;", "sm 2B. e6;", "sm 3W. c4;",
+                    "sm 3B. Nf6;", "sm 4W. Nc3;", ""}),
+             11),
+        // Moves of every length, in the middle and at the end of lines, one longer than
+        // 64 bytes and one that starts before the 64th byte of its line and ends after.
+        list("moves_of_every_length",
+             pgn({"1. a", "b abc abcdefg", "abcdefgh abcdefghijklmno", "abcdefghijklmnop abcdefghijklmnopq",
+                  "2. " + std::string(70, 'x') + " y", "3. " + std::string(60, 'z') + "! " + std::string(10, 'w')}),
+             0,
+             lines({"sm 1W. a;", "sm 1B. b;", "sm 2W. abc;", "sm 2B. abcdefg;", "sm 3W. abcdefgh;",
+                    "sm 3B. abcdefghijklmno;", "sm 4W. abcdefghijklmnop;", "sm 4B. abcdefghijklmnopq;",
+                    "sm 5W. " + std::string(70, 'x') + ";", "sm 5B. y;", "sm 6W. " + std::string(60, 'z') + ";",
+                    "sm 6B. " + std::string(10, 'w') + ";", ""}),
+             13),
         // Move numbers written onto the moves, "..." forms, and a move number alone.
         list("moves_without_blanks_and_ellipses",
              pgn({"[Event \"E\"]", "1.e4 e5 2.Nf3 {x} 2...Nc6 3.Bb5 3... a6 ... 4.Ba4 ...Nf6 1...2...O-O"}), 1,

@@ -158,6 +158,29 @@ TEST(FastPaths, TokensAsByteByByte) {
     }
 }
 
+// The first four tokens, also where they reach past the first 64 bytes or a token runs
+// over a 64-byte step: texts of long tokens and few separators.
+TEST(FastPaths, FourTokensAsByteByByte) {
+    Texts texts(std::string(40, 'a') + "K/1" + " \t\n\r\f");
+    std::vector<std::string_view> tokens;
+    for (int round = 0; round < 20000; ++round) {
+        const Exact text(texts.next(round % 2 ? 300 : 130));
+        const std::vector<std::string_view> expected = plainTokens(text.view());
+        std::string_view fields[4];
+        const char* after = scan::fourTokens(text.view(), fields);
+        ASSERT_EQ(after != nullptr, expected.size() >= 4) << text.view();
+        splitTokens(text.view(), tokens, 4);
+        ASSERT_EQ(tokens.size(), std::min<std::size_t>(4, expected.size())) << text.view();
+        for (std::size_t i = 0; i < tokens.size(); ++i) ASSERT_EQ(tokens[i], expected[i]) << text.view();
+        if (!after) continue;
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_EQ(fields[i].data(), expected[i].data()) << text.view();
+            ASSERT_EQ(fields[i].size(), expected[i].size()) << text.view();
+        }
+        ASSERT_EQ(after, expected[3].data() + expected[3].size()) << text.view();
+    }
+}
+
 TEST(FastPaths, LineEndsAndSingleBlanksAsByteByByte) {
     Texts texts(std::string("    ab\t\n\r\f\v") + '\0');
     for (int round = 0; round < 20000; ++round) {
@@ -243,6 +266,69 @@ TEST(FastPaths, SquareArrayAsByteByByte) {
         for (std::size_t k = 0; k < 8; ++k) {
             ASSERT_EQ(ranks.eighth[k], A[k]) << t1.view();
             ASSERT_EQ(ranks.first[k], A[56 + k]) << t1.view();
+        }
+    }
+}
+
+// The marks of a whole record against its bytes read one by one: the form (tokens one
+// blank apart, no byte of code 13 or below, at most 1024 bytes), each mask, and the
+// searches in them, on texts of every length around 64 and past 1024.
+TEST(FastPaths, SingleBlankMarksAsByteByByte) {
+    Texts anyBytes(std::string("  ab\";i\t\f\v\xE9") + '\0');
+    std::mt19937 random(7);
+    const char chars[3] = {'"', ';', 'i'};
+    scan::LineMarks marks;
+    for (int round = 0; round < 20000; ++round) {
+        std::string s;
+        const std::size_t maxLength = round % 50 == 0 ? 1100 : round % 2 ? 200 : 70;
+        if (round % 3 == 0) {
+            s = anyBytes.next(maxLength);
+        } else {
+            // Tokens one blank apart, so that most texts have the form.
+            const std::size_t length = std::uniform_int_distribution<std::size_t>(0, maxLength)(random);
+            while (s.size() < length) {
+                if (!s.empty()) s += ' ';
+                s += std::string("ab\";i\xE9").substr(std::uniform_int_distribution<std::size_t>(0, 5)(random), 1 + round % 3);
+            }
+        }
+        const Exact text(s);
+        const std::string_view v = text.view();
+
+        std::string joined;
+        for (std::string_view token : plainTokens(v)) {
+            if (!joined.empty()) joined += ' ';
+            joined += token;
+        }
+        bool low = false;
+        for (unsigned char c : v) low = low || c <= 13;
+        const bool form = v.size() <= 1024 && !low && joined == v;
+        ASSERT_EQ(scan::singleBlankMarks(v, chars, marks), form) << '"' << v << '"';
+        if (!form) continue;
+
+        auto bit = [](const std::uint64_t (&bits)[scan::LineMarks::maxWords], std::size_t i) {
+            return (bits[i / 64] >> (i % 64) & 1) != 0;
+        };
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            ASSERT_EQ(bit(marks.blanks, i), v[i] == ' ') << v << " at " << i;
+            ASSERT_EQ(bit(marks.equal[0], i), v[i] == '"') << v << " at " << i;
+            ASSERT_EQ(bit(marks.equal[1], i), v[i] == ';') << v << " at " << i;
+            ASSERT_EQ(bit(marks.starts, i), v[i] == 'i' && (i == 0 || v[i - 1] == ' ')) << v << " at " << i;
+        }
+        if (const std::size_t w = v.size() / 64, past = v.size() % 64; past != 0) {
+            // Nothing marked past the end in the last word.
+            for (const auto* bits : {&marks.blanks, &marks.equal[0], &marks.equal[1], &marks.starts})
+                ASSERT_EQ((*bits)[w] >> past, 0u) << v;
+        }
+
+        for (std::size_t from = 0; from <= v.size() + 1; from += 1 + round % 7) {
+            const std::size_t semicolon = v.find(';', from);
+            ASSERT_EQ(marks.next(marks.equal[1], from), semicolon == std::string_view::npos ? v.size() : semicolon)
+                << v << " from " << from;
+            for (std::size_t to = from; to <= v.size(); to += 1 + round % 11) {
+                std::size_t quotes = 0;
+                for (std::size_t i = from; i < to; ++i) quotes += v[i] == '"';
+                ASSERT_EQ(marks.odd(marks.equal[0], from, to), quotes % 2 == 1) << v << " " << from << "-" << to;
+            }
         }
     }
 }

@@ -1,6 +1,5 @@
 // Balvendro: selects the records in which the black king stands on a lower rank
 // than the white king, that is, the kings have passed each other.
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -9,6 +8,7 @@
 
 #include "epd.hpp"
 #include "run.hpp"
+#include "scan.hpp"
 
 using namespace epd;
 
@@ -29,8 +29,28 @@ const FailureSet failures{.missingToken = NoToken::Silent, .fileNotFound = NotFo
 int lastRankOf(std::string_view t1, char king) {
     const void* hit = memrchr(t1.data(), king, t1.size());
     if (!hit) return 0;
-    const auto slashes = std::count(t1.data(), static_cast<const char*>(hit), '/');
+    const std::size_t slashes =
+        scan::countByte(t1.data(), static_cast<std::size_t>(static_cast<const char*>(hit) - t1.data()), '/');
     return slashes >= 7 ? 1 : 8 - static_cast<int>(slashes);
+}
+
+struct KingRanks {
+    int white, black;
+};
+
+// Both kings' ranks as lastRankOf gives them; a placement of up to 64 bytes (nearly
+// every one) from one mask of its "/" and one of each king letter.
+KingRanks kingRanks(std::string_view t1) {
+    if (t1.size() > 64) return {lastRankOf(t1, 'K'), lastRankOf(t1, 'k')};
+    const std::uint64_t slashes = scan::maskOf<scan::bytesEqualTo<'/'>>(t1.data(), t1.size());
+    auto rankOf = [slashes](std::uint64_t kings) {
+        if (kings == 0) return 0;
+        const unsigned last = 63 - static_cast<unsigned>(__builtin_clzll(kings));
+        const std::size_t before = scan::bitCount(slashes & ((std::uint64_t{1} << last) - 1));
+        return before >= 7 ? 1 : 8 - static_cast<int>(before);
+    };
+    return {rankOf(scan::maskOf<scan::bytesEqualTo<'K'>>(t1.data(), t1.size())),
+            rankOf(scan::maskOf<scan::bytesEqualTo<'k'>>(t1.data(), t1.size()))};
 }
 
 void balvendro(Run& run) {
@@ -58,8 +78,7 @@ void balvendro(Run& run) {
             ++numRecords;
             splitTokens(line, tokens, 4);
             if (tokens.size() < 4) continue;
-            const int whiteKingRank = lastRankOf(tokens[0], 'K');
-            const int blackKingRank = lastRankOf(tokens[0], 'k');
+            const auto [whiteKingRank, blackKingRank] = kingRanks(tokens[0]);
             if (whiteKingRank == 0 || blackKingRank == 0) {
                 message("\nError in king rank");
                 stop(1);

@@ -91,6 +91,84 @@ void removeOperations(std::string_view line, std::string_view rest, std::string_
     rlist.line();
 }
 
+// Where a removed operation lies in its line: [from, to).
+struct Cut {
+    std::size_t from, to;
+};
+
+// One line done from one look at each 64 bytes of it, when its tokens stand one blank
+// apart, as nearly all do: the marks give the blank before the operations (the fourth),
+// the quotes, the ";" and the tokens that begin like the opcode, and each stretch of the
+// outputs is a piece of the line as it stands. The rules are those of removeOperations:
+// a token equal to op after an even number of quotes starts an operation, which ends
+// with the first token ending with ";" after an even number of quotes from its start, or
+// with the line. Returns false, having written nothing, for a line of any other form.
+// opIsToken: some token can equal op (it is not empty and holds no separator).
+bool removeFromSingleBlanks(std::string_view line, std::string_view op, bool opIsToken, LineWriter& outR,
+                            LineWriter& rlist, scan::LineMarks& marks, std::vector<Cut>& cuts) {
+    const char chars[3] = {'"', ';', opIsToken ? op[0] : '"'};
+    if (!scan::singleBlankMarks(line, chars, marks)) return false;
+    const auto& quotes = marks.equal[0];
+    const auto& semicolons = marks.equal[1];
+    const char* p = line.data();
+    const std::size_t n = line.size();
+
+    std::size_t rest = n;  // the fourth blank
+    std::size_t toGo = 4;  // blanks before it
+    for (std::size_t w = 0; w * 64 < n; ++w) {
+        std::uint64_t blanks = marks.blanks[w];
+        const std::size_t here = scan::bitCount(blanks);
+        if (here < toGo) {
+            toGo -= here;
+            continue;
+        }
+        for (; toGo > 1; --toGo) blanks &= blanks - 1;
+        rest = w * 64 + static_cast<std::size_t>(__builtin_ctzll(blanks));
+        break;
+    }
+    if (rest == n) {
+        // Four tokens (three blanks): the fields, each followed by a blank; fewer: copied
+        // as read.
+        outR.line(line, toGo == 1 ? " " : "");
+        rlist.line();
+        return true;
+    }
+
+    cuts.clear();
+    for (std::size_t from = rest + 1; opIsToken;) {
+        const std::size_t i = marks.next(marks.starts, from);
+        if (i == n) break;
+        from = i + 1;
+        if (n - i < op.size() || (i + op.size() < n && p[i + op.size()] != ' ')) continue;
+        std::size_t same = 1;  // opcodes are short: compared here, not by a call
+        while (same < op.size() && p[i + same] == op[same]) ++same;
+        if (same < op.size() || marks.odd(quotes, rest, i)) continue;
+        std::size_t end = n;
+        for (std::size_t s = i; (s = marks.next(semicolons, s)) < n; ++s) {
+            if ((s + 1 == n || p[s + 1] == ' ') && !marks.odd(quotes, i, s + 1)) {
+                end = s + 1;
+                break;
+            }
+        }
+        cuts.push_back({i, end});
+        if (end == n) break;
+        from = end + 1;
+    }
+
+    // Before each operation stands a blank, which ends the kept stretch before it; the
+    // blank after it is passed over.
+    std::size_t kept = 0;
+    for (const Cut& cut : cuts) {
+        outR.text(line.substr(kept, cut.from - kept));
+        rlist.text(line.substr(cut.from, cut.to - cut.from), " ");
+        kept = cut.to + 1;
+    }
+    if (kept < n) outR.line(line.substr(kept), " ");
+    else outR.line();
+    rlist.line();
+    return true;
+}
+
 void groventa(Run& run) {
     run.requireArgCount({2}, usage);
     const std::string& inputName = run.arg(0);
@@ -107,9 +185,13 @@ void groventa(Run& run) {
         in.open();
 
         std::vector<std::string_view> tokens;
+        std::vector<Cut> cuts;
+        scan::LineMarks marks;
         std::string_view fields[4];
+        const bool opIsToken = !op.empty() && scan::tokenEnd(op.data(), op.data() + op.size()) == op.data() + op.size();
         while (auto raw = run.readLine(in)) {
             std::string_view Lcurr = run.holdCurrentLine(stripBom(trim(*raw)));
+            if (removeFromSingleBlanks(Lcurr, op, opIsToken, outR, rlist, marks, cuts)) continue;
             if (const char* after = scan::fourTokens(Lcurr, fields)) {
                 removeOperations(Lcurr, Lcurr.substr(static_cast<std::size_t>(after - Lcurr.data())), op, outR, rlist,
                                  tokens);
