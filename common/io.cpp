@@ -15,7 +15,6 @@
 #include <limits>
 #include <mutex>
 #include <stdexcept>
-#include <system_error>
 #include <utility>
 
 #include "failure.hpp"
@@ -119,40 +118,10 @@ bool LineReader::map(int fd) {
     mapped_ = length;
     dropped_ = 0;
     end_ = std::min(length, mappedWindow);
-    prepareWindows(0);
     return true;
 }
 
-// Letting the pages behind go and mapping in those of the next window (so that reading
-// it takes no page faults) is the kernel's work: another thread does it while this one
-// reads the window just made visible. Without that thread the faults come as before.
-void LineReader::prepareWindows(std::size_t dropTo) {
-    waitForWindows();
-    char* base = const_cast<char*>(data_);
-    const std::size_t dropFrom = dropped_;
-    dropped_ = std::max(dropped_, dropTo);
-    const std::size_t ahead = end_;
-    const std::size_t aheadLength = std::min(mapped_ - end_, mappedWindow);
-    auto work = [=] {
-        if (dropTo > dropFrom) ::madvise(base + dropFrom, dropTo - dropFrom, MADV_DONTNEED);
-#ifdef MADV_POPULATE_READ
-        // Fails without a signal where the file has shrunk; reading there then faults.
-        if (aheadLength > 0) ::madvise(base + ahead, aheadLength, MADV_POPULATE_READ);
-#endif
-    };
-    try {
-        windows_ = std::thread(work);
-    } catch (const std::system_error&) {
-        work();
-    }
-}
-
-void LineReader::waitForWindows() {
-    if (windows_.joinable()) windows_.join();
-}
-
 void LineReader::unmap() {
-    waitForWindows();
     if (slot_ < 0) return;
     Mapping& m = mappings[slot_];
     m.base = nullptr;
@@ -169,8 +138,12 @@ bool LineReader::advanceMapping() {
     moving();
     const std::size_t zeroFrom = mappings[slot_].zeroFrom.load();
     if (zeroFrom == noZeros && end_ < mapped_) {
+        const std::size_t behind = begin_ & ~(pageSize - 1);
+        if (behind > dropped_) {
+            ::madvise(const_cast<char*>(data_) + dropped_, behind - dropped_, MADV_DONTNEED);
+            dropped_ = behind;
+        }
         end_ = std::min(mapped_, end_ + mappedWindow);
-        prepareWindows(begin_ & ~(pageSize - 1));
         return true;
     }
     std::size_t limit = std::min(zeroFrom, mapped_);

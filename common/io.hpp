@@ -13,7 +13,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -91,8 +90,6 @@ private:
     bool fill();
     bool map(int fd);
     bool advanceMapping();
-    void prepareWindows(std::size_t dropTo);
-    void waitForWindows();
     void unmap();
     void moving() {
         if (beforeMove_) beforeMove_();
@@ -108,7 +105,6 @@ private:
     std::size_t mapped_ = 0;  // length of the mapping; 0 when reading
     std::size_t dropped_ = 0;  // the mapped pages before this offset were let go
     int slot_ = -1;            // the mapping's entry in the table the bus-error handler reads
-    std::thread windows_;      // lets go of the pages behind and maps in those of the next window
     bool atEof_ = false;
     bool skipLineFeed_ = false;  // the last line ended at a CR: a following LF belongs to it
     // The line ends found ahead of begin_, as offsets from base_: ends_[head_] to
