@@ -57,7 +57,41 @@ void countSix(const char* p, std::size_t n, LetterCounts& counts) {
 }  // namespace
 #endif
 
+#if EPD_WIDE_COMPARES
+namespace {
+
+// A placement of up to 64 bytes (nearly every one) in two 32-byte steps: each letter's
+// count is the bits of its two masks, counted in one instruction, so no letter needs a
+// lane of its own. A short placement is looked at as the 32 bytes that end it (the bits
+// before it dropped), a very short one from a copy.
+__attribute__((target("avx2,popcnt"))) LetterCounts countLettersWide(const char* p, std::size_t n) {
+    char copy[32] = {};
+    if (n < 32) {
+        std::memcpy(copy, p, n);
+        p = copy;
+    }
+    const std::size_t second = n < 32 ? 0 : n - 32;  // where the second step begins
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + second));
+    LetterCounts counts{};
+    for (std::size_t k = 0; k < pieceLetters.size(); ++k) {
+        const __m256i letter = _mm256_set1_epi8(pieceLetters[k]);
+        const std::uint64_t first = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, letter)));
+        const std::uint64_t last = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, letter)));
+        // The steps overlap when n < 64: the same byte gives the same bit in both.
+        counts[k] = static_cast<std::int32_t>(_mm_popcnt_u64(first | last << second));
+    }
+    _mm256_zeroupper();
+    return counts;
+}
+
+}  // namespace
+#endif
+
 LetterCounts countLetters(std::string_view t1) {
+#if EPD_WIDE_COMPARES
+    if (scan::hasWideCounts && t1.size() <= 64) return countLettersWide(t1.data(), t1.size());
+#endif
     LetterCounts counts{};
 #if defined(__SSE2__)
     countSix<0>(t1.data(), t1.size(), counts);
