@@ -335,48 +335,6 @@ private:
     unsigned at_ = 0;  // the bit after the last token given
 };
 
-// The first four tokens of text, into fields; returns where the fourth ends, or nullptr
-// when text has fewer than four (fields then unspecified). Records begin with their
-// four position fields, and these nearly always lie within the first 64 bytes, where
-// one separator mask finds them all.
-inline const char* fourTokens(std::string_view text, std::string_view (&fields)[4]) {
-    const char* const end = text.data() + text.size();
-    int found = 0;
-    const char* runsOn = nullptr;  // the start of a token that goes on past its 64 bytes
-    for (const char* base = text.data(); base < end; base += 64) {
-        const std::uint64_t separators = separatorMask(base, end);
-        std::uint64_t ahead = ~std::uint64_t{0};  // the bits after the last token found
-        if (runsOn) {
-            if (separators == 0) continue;
-            const unsigned stop = static_cast<unsigned>(__builtin_ctzll(separators));
-            fields[found++] = std::string_view(runsOn, static_cast<std::size_t>(base + stop - runsOn));
-            runsOn = nullptr;
-            if (found == 4) return base + stop;
-            ahead = ~std::uint64_t{0} << stop;
-        }
-        for (;;) {
-            const std::uint64_t starts = ~separators & ahead;
-            if (starts == 0) break;
-            const unsigned start = static_cast<unsigned>(__builtin_ctzll(starts));
-            const std::uint64_t ends = separators & (~std::uint64_t{0} << start);
-            if (ends == 0) {
-                runsOn = base + start;
-                break;
-            }
-            const unsigned stop = static_cast<unsigned>(__builtin_ctzll(ends));
-            fields[found++] = std::string_view(base + start, stop - start);
-            if (found == 4) return base + stop;
-            ahead = ~std::uint64_t{0} << stop;
-        }
-    }
-    // A text that ends with a 64-byte step can end inside its last token.
-    if (runsOn && found == 3) {
-        fields[3] = std::string_view(runsOn, static_cast<std::size_t>(end - runsOn));
-        return end;
-    }
-    return nullptr;
-}
-
 // Gives each token of text that is exactly `length` bytes long (1 to 8) to found, in
 // order, until found returns false. Looking for an opcode, a program tests only the few
 // tokens of its length and passes over the others without taking them one by one.
@@ -826,6 +784,76 @@ inline bool singleBlankMarks(std::string_view text, const char (&chars)[3], Line
     if (hasWideCompares) return singleBlankMarksWide(text, chars, marks);
 #endif
     return singleBlankMarksWith(text, marks, NarrowMarks{chars});
+}
+
+// fourTokens without the 32-byte compares.
+inline const char* fourTokensNarrow(std::string_view text, std::string_view (&fields)[4]) {
+    const char* const end = text.data() + text.size();
+    int found = 0;
+    const char* runsOn = nullptr;  // the start of a token that goes on past its 64 bytes
+    for (const char* base = text.data(); base < end; base += 64) {
+        const std::uint64_t separators = separatorMask(base, end);
+        std::uint64_t ahead = ~std::uint64_t{0};  // the bits after the last token found
+        if (runsOn) {
+            if (separators == 0) continue;
+            const unsigned stop = static_cast<unsigned>(__builtin_ctzll(separators));
+            fields[found++] = std::string_view(runsOn, static_cast<std::size_t>(base + stop - runsOn));
+            runsOn = nullptr;
+            if (found == 4) return base + stop;
+            ahead = ~std::uint64_t{0} << stop;
+        }
+        for (;;) {
+            const std::uint64_t starts = ~separators & ahead;
+            if (starts == 0) break;
+            const unsigned start = static_cast<unsigned>(__builtin_ctzll(starts));
+            const std::uint64_t ends = separators & (~std::uint64_t{0} << start);
+            if (ends == 0) {
+                runsOn = base + start;
+                break;
+            }
+            const unsigned stop = static_cast<unsigned>(__builtin_ctzll(ends));
+            fields[found++] = std::string_view(base + start, stop - start);
+            if (found == 4) return base + stop;
+            ahead = ~std::uint64_t{0} << stop;
+        }
+    }
+    // A text that ends with a 64-byte step can end inside its last token.
+    if (runsOn && found == 3) {
+        fields[3] = std::string_view(runsOn, static_cast<std::size_t>(end - runsOn));
+        return end;
+    }
+    return nullptr;
+}
+
+#if EPD_WIDE_COMPARES
+// The first four tokens of a text of 64 bytes or more when they end within its first
+// 64 (nearly every record): from one separator mask, the four token ends taken off it
+// in turn. nullptr otherwise.
+__attribute__((target("avx2,bmi"))) inline const char* fourTokensWide(const char* p, std::string_view (&fields)[4]) {
+    const std::uint64_t separators = separatorBytes32(p) | static_cast<std::uint64_t>(separatorBytes32(p + 32)) << 32;
+    std::uint64_t starts = ~separators & (separators << 1 | 1);
+    std::uint64_t ends = separators & ~separators << 1;
+    if (_blsr_u64(_blsr_u64(_blsr_u64(ends))) == 0) return nullptr;  // fewer than four ends
+    for (std::string_view& field : fields) {
+        const std::uint64_t start = _tzcnt_u64(starts), end = _tzcnt_u64(ends);
+        field = std::string_view(p + start, end - start);
+        starts = _blsr_u64(starts);
+        ends = _blsr_u64(ends);
+    }
+    return fields[3].data() + fields[3].size();
+}
+#endif
+
+// The first four tokens of text, into fields; returns where the fourth ends, or nullptr
+// when text has fewer than four (fields then unspecified). Records begin with their
+// four position fields, and these nearly always lie within the first 64 bytes, where
+// one separator mask finds them all.
+inline const char* fourTokens(std::string_view text, std::string_view (&fields)[4]) {
+#if EPD_WIDE_COMPARES
+    if (hasWideCounts && text.size() >= 64)
+        if (const char* after = fourTokensWide(text.data(), fields)) return after;
+#endif
+    return fourTokensNarrow(text, fields);
 }
 
 }  // namespace epd::scan
