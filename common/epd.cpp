@@ -42,6 +42,14 @@ std::optional<std::string_view> splitKey(std::string_view line, std::string& scr
 }  // namespace
 
 void splitTokens(std::string_view line, std::vector<std::string_view>& tokens, std::size_t limit) {
+    if (limit == 4) {
+        // A record's position fields, found together.
+        std::string_view fields[4];
+        if (scan::fourTokens(line, fields)) {
+            tokens.assign(fields, fields + 4);
+            return;
+        }
+    }
     tokens.clear();
     scan::Tokens all(line);
     std::string_view token;
