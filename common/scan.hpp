@@ -35,7 +35,6 @@ inline unsigned separatorBytes(const char* p) {
     return bitsOf(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), controlSeparators(v)));
 }
 inline unsigned blankBytes(const char* p) { return bitsOf(_mm_cmpeq_epi8(load16(p), _mm_set1_epi8(' '))); }
-inline unsigned pointBytes(const char* p) { return bitsOf(_mm_cmpeq_epi8(load16(p), _mm_set1_epi8('.'))); }
 // Codes 0 to 32: the blank and every code below it.
 inline unsigned controlOrBlankBytes(const char* p) {
     const __m128i v = load16(p);
@@ -61,9 +60,6 @@ unsigned bytesWhere(const char* p, Is is) {
 inline unsigned separatorBytes(const char* p) { return bytesWhere(p, isTokenSeparator); }
 inline unsigned blankBytes(const char* p) {
     return bytesWhere(p, [](unsigned char c) { return c == ' '; });
-}
-inline unsigned pointBytes(const char* p) {
-    return bytesWhere(p, [](unsigned char c) { return c == '.'; });
 }
 inline unsigned controlSeparatorBytes(const char* p) {
     return bytesWhere(p, [](unsigned char c) { return c != ' ' && isTokenSeparator(c); });
@@ -215,25 +211,6 @@ inline unsigned bytesEqualTo(const char* p) {
 #else
     return bytesWhere(p, [](unsigned char b) { return b == static_cast<unsigned char>(c); });
 #endif
-}
-
-// How many of the n bytes at p equal c, sixteen at a time (a short rest from a copy).
-inline std::size_t countByte(const char* p, std::size_t n, char c) {
-    auto equal = [c](const char* q) {
-#if defined(__SSE2__)
-        return bitsOf(_mm_cmpeq_epi8(load16(q), _mm_set1_epi8(c)));
-#else
-        return bytesWhere(q, [c](unsigned char b) { return b == static_cast<unsigned char>(c); });
-#endif
-    };
-    std::size_t count = 0;
-    for (; n >= 16; p += 16, n -= 16) count += bitCount(equal(p));
-    if (n > 0) {
-        char block[16] = {};
-        std::memcpy(block, p, n);
-        count += bitCount(equal(block) & ((1u << n) - 1));
-    }
-    return count;
 }
 
 // How many tokens text has, counted up to limit: the tokens that begin in each 64 bytes

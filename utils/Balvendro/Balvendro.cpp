@@ -1,5 +1,6 @@
 // Balvendro: selects the records in which the black king stands on a lower rank
 // than the white king, that is, the kings have passed each other.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -29,8 +30,7 @@ const FailureSet failures{.missingToken = NoToken::Silent, .fileNotFound = NotFo
 int lastRankOf(std::string_view t1, char king) {
     const void* hit = memrchr(t1.data(), king, t1.size());
     if (!hit) return 0;
-    const std::size_t slashes =
-        scan::countByte(t1.data(), static_cast<std::size_t>(static_cast<const char*>(hit) - t1.data()), '/');
+    const auto slashes = std::count(t1.data(), static_cast<const char*>(hit), '/');
     return slashes >= 7 ? 1 : 8 - static_cast<int>(slashes);
 }
 

@@ -402,7 +402,7 @@ void quiraft(Run& run) {
             return;
         for (p = firstEnd; p < end;) {
             std::uint64_t separators, points;
-            scan::separatorMaskWith<scan::pointBytes>(p, end, separators, points);
+            scan::separatorMaskWith<scan::bytesEqualTo<'.'>>(p, end, separators, points);
             unsigned at = 0;
             for (;;) {
                 const std::uint64_t starts = ~separators & (~std::uint64_t{0} << at);
