@@ -82,6 +82,22 @@ std::size_t findEllipsis(std::string_view t, std::size_t from = 0) {
     return std::string_view::npos;
 }
 
+// n bytes from from to to, in fixed-size copies for the short text of a move (the end
+// of a line, where its last move cannot be read on past).
+inline void copyShort(char* to, const char* from, std::size_t n) {
+    if (n >= 16) {
+        std::memcpy(to, from, n);
+    } else if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+    }
+}
+
 // The start of every list line, "sm " + number + "W. " or "B. ", for the numbers a
 // game can reach (600 moves a side, and one more when Black moves first), made once.
 class LinePrefixes {
@@ -103,6 +119,20 @@ public:
     std::size_t length(std::size_t n, bool white) const {
         return static_cast<unsigned char>(entry(n, white).back());
     }
+    // The list line of move, numbered n, at to, where there is room for width + 4 bytes
+    // and the move (16 when it is shorter and sixteenReadable: sixteen bytes may be read
+    // from its start, which saves a copy of variable length); returns the line's end.
+    char* line(char* to, std::size_t n, bool white, std::string_view move, bool sixteenReadable) const {
+        std::memcpy(to, text(n, white), width);
+        to += length(n, white);
+        if (move.size() <= 16 && sixteenReadable)
+            std::memcpy(to, move.data(), 16);
+        else
+            copyShort(to, move.data(), move.size());
+        to += move.size();
+        std::memcpy(to, ";\r\n", 4);
+        return to + 3;
+    }
 
 private:
     // The prefix, then zeros, its length in the last byte.
@@ -111,22 +141,6 @@ private:
     const Entry& entry(std::size_t n, bool white) const { return entries_[2 * n + (white ? 0 : 1)]; }
     std::array<Entry, 2 * (movesPerSide + 2)> entries_{};
 };
-
-// n bytes from from to to, in fixed-size copies for the short text of a move (the end
-// of a line, where its last move cannot be read on past).
-inline void copyShort(char* to, const char* from, std::size_t n) {
-    if (n >= 16) {
-        std::memcpy(to, from, n);
-    } else if (n >= 8) {
-        std::memcpy(to, from, 8);
-        std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4) {
-        std::memcpy(to, from, 4);
-        std::memcpy(to + n - 4, from + n - 4, 4);
-    } else {
-        for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
-    }
-}
 
 // The moves of the current game, kept as the list lines written for them, in the order
 // read, with where each side's moves lie among them. While the side to move is set
@@ -147,17 +161,10 @@ public:
         if (side.count == movesPerSide) fail(Failure::ArrayIndex);
         const std::size_t n = move.size();
         if (text_.size() < used_ + lineRoom + n) text_.resize(2 * (used_ + lineRoom + n));
-        char* to = text_.data() + used_;
-        std::memcpy(to, prefixes.text(number, white), LinePrefixes::width);
-        to += prefixes.length(number, white);
-        side.moves[side.count++] = Place{static_cast<std::size_t>(to - text_.data()), n};
-        if (n <= slack && readable - move.data() >= static_cast<std::ptrdiff_t>(slack))
-            std::memcpy(to, move.data(), slack);
-        else
-            copyShort(to, move.data(), n);
-        to += n;
-        std::memcpy(to, ";\r\n", 4);
-        used_ = static_cast<std::size_t>(to + 3 - text_.data());
+        char* end = prefixes.line(text_.data() + used_, number, white, move,
+                                  readable - move.data() >= static_cast<std::ptrdiff_t>(slack));
+        used_ = static_cast<std::size_t>(end - text_.data());
+        side.moves[side.count++] = Place{used_ - 3 - n, n};
     }
     std::size_t count(bool white) const { return (white ? white_ : black_).count; }
     std::string_view move(bool white, std::size_t i) const {
@@ -259,13 +266,8 @@ void quiraft(Run& run) {
     };
     auto writeLine = [&](std::size_t number, bool white, std::size_t i) {
         const std::string_view move = moves.move(white, i);
-        char* to = smlist.reserve(LinePrefixes::width + move.size() + 3);
-        std::memcpy(to, prefixes.text(number, white), LinePrefixes::width);
-        to += prefixes.length(number, white);
-        std::memcpy(to, move.data(), move.size());
-        to += move.size();
-        std::memcpy(to, ";\r\n", 3);
-        smlist.commit(to + 3);
+        char* to = smlist.reserve(LinePrefixes::width + 4 + move.size());
+        smlist.commit(prefixes.line(to, number, white, move, false));
         ++keep_count;
     };
     auto writeGame = [&] {
