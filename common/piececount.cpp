@@ -64,35 +64,39 @@ namespace {
 // count is the bits of its two masks, counted in one instruction, so no letter needs a
 // lane of its own. A short placement is looked at as the 32 bytes that end it (the bits
 // before it dropped), a very short one from a copy.
-__attribute__((target("avx2,popcnt"))) LetterCounts countLettersWide(const char* p, std::size_t n) {
-    char copy[32] = {};
+template <class Count>
+__attribute__((target("avx2,popcnt"))) void countWide(const char* p, std::size_t n, std::string_view letters,
+                                                      Count* counts) {
+    char copy[32];
     if (n < 32) {
+        std::memset(copy, 0, sizeof copy);
         std::memcpy(copy, p, n);
         p = copy;
     }
     const std::size_t second = n < 32 ? 0 : n - 32;  // where the second step begins
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + second));
-    LetterCounts counts{};
-    for (std::size_t k = 0; k < pieceLetters.size(); ++k) {
-        const __m256i letter = _mm256_set1_epi8(pieceLetters[k]);
+    for (std::size_t k = 0; k < letters.size(); ++k) {
+        const __m256i letter = _mm256_set1_epi8(letters[k]);
         const std::uint64_t first = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, letter)));
         const std::uint64_t last = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, letter)));
         // The steps overlap when n < 64: the same byte gives the same bit in both.
-        counts[k] = static_cast<std::int32_t>(_mm_popcnt_u64(first | last << second));
+        counts[k] = static_cast<Count>(_mm_popcnt_u64(first | last << second));
     }
     _mm256_zeroupper();
-    return counts;
 }
 
 }  // namespace
 #endif
 
 LetterCounts countLetters(std::string_view t1) {
-#if EPD_WIDE_COMPARES
-    if (scan::hasWideCounts && t1.size() <= 64) return countLettersWide(t1.data(), t1.size());
-#endif
     LetterCounts counts{};
+#if EPD_WIDE_COMPARES
+    if (scan::hasWideCounts && t1.size() <= 64) {
+        countWide(t1.data(), t1.size(), pieceLetters, counts.data());
+        return counts;
+    }
+#endif
 #if defined(__SSE2__)
     countSix<0>(t1.data(), t1.size(), counts);
     countSix<6>(t1.data(), t1.size(), counts);
@@ -101,6 +105,21 @@ LetterCounts countLetters(std::string_view t1) {
         for (std::size_t k = 0; k < pieceLetters.size(); ++k) counts[k] += c == static_cast<unsigned char>(pieceLetters[k]);
 #endif
     return counts;
+}
+
+void countEachInto(std::string_view text, std::string_view letters, std::int64_t* counts) {
+#if EPD_WIDE_COMPARES
+    if (scan::hasWideCounts && text.size() <= 64) {
+        countWide(text.data(), text.size(), letters, counts);
+        return;
+    }
+#endif
+    for (std::size_t k = 0; k < letters.size(); ++k) counts[k] = 0;
+    // Longer texts are rare: the letters of each byte looked up in a table.
+    std::array<std::uint8_t, 256> place{};  // the letter's place + 1, 0 for other bytes
+    for (std::size_t k = letters.size(); k > 0; --k) place[static_cast<unsigned char>(letters[k - 1])] = std::uint8_t(k);
+    for (unsigned char c : text)
+        if (place[c] != 0) ++counts[place[c] - 1];
 }
 
 namespace {

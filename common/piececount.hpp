@@ -34,4 +34,14 @@ using LetterCounts = std::array<std::int32_t, 12>;
 // How often each piece letter occurs in the placement t1; every other byte is passed over.
 LetterCounts countLetters(std::string_view t1);
 
+// How often each of the distinct bytes of letters occurs in text, entry k for letters[k]
+// (e.g. countEach(t1, "Pp")): for a program that looks at a few letters only.
+void countEachInto(std::string_view text, std::string_view letters, std::int64_t* counts);
+template <std::size_t Size>
+std::array<std::int64_t, Size - 1> countEach(std::string_view text, const char (&letters)[Size]) {
+    std::array<std::int64_t, Size - 1> counts;
+    countEachInto(text, std::string_view(letters, Size - 1), counts.data());
+    return counts;
+}
+
 }  // namespace epd

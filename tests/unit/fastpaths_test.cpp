@@ -249,6 +249,10 @@ TEST(FastPaths, SquareArrayAsByteByByte) {
         for (unsigned char c : t1.view())
             if (std::size_t k = pieceLetters.find(static_cast<char>(c)); k != std::string_view::npos) ++letters[k];
         ASSERT_EQ(countLetters(t1.view()), letters) << t1.view();
+        std::array<std::int64_t, 8> some{};  // of the letters "QNBRqnbr"
+        for (std::size_t k = 0; k < some.size(); ++k) some[k] = letters[pieceLetters.find("QNBRqnbr"[k])];
+        ASSERT_EQ(countEach(t1.view(), "QNBRqnbr"), some) << t1.view();
+        ASSERT_EQ(countEach(t1.view(), "p"), (std::array<std::int64_t, 1>{letters[6]})) << t1.view();
         PieceCounts places{}, expectedPlaces{};
         places[3] = expectedPlaces[3] = 5;  // counts are added to what is there
         for (unsigned char c : t1.view()) ++expectedPlaces[piecePlaces[c]];

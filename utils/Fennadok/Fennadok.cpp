@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "epd.hpp"
 #include "numbers.hpp"
+#include "piececount.hpp"
 #include "run.hpp"
 
 using namespace epd;
@@ -49,19 +49,13 @@ void fennadok(Run& run) {
             stop(1);
         }
 
-        std::vector<std::string_view> tokens;
+        std::string_view fields[4];
         while (auto raw = run.readLine(in)) {
             std::string_view line = run.holdCurrentLine(stripBom(trim(*raw)));
             ++numRecords;
             if (line.empty()) continue;
-            splitTokens(line, tokens, 4);
-            if (tokens.size() < 4) continue;
-            std::int64_t whitePawns = 0;
-            std::int64_t blackPawns = 0;
-            for (unsigned char ch : tokens[0]) {
-                whitePawns += ch == 'P';
-                blackPawns += ch == 'p';
-            }
+            if (!splitPositionFields(line, fields)) continue;
+            const auto [whitePawns, blackPawns] = countEach(fields[0], "Pp");
             std::int64_t difference = whitePawns - blackPawns;
             if (difference < 0) difference = -difference;
             if (difference >= iminPawnDifference) {

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "epd.hpp"
 #include "piececount.hpp"
@@ -39,21 +38,18 @@ void stofferil(Run& run) {
         excludeIM.create();
         in.open();
 
-        PieceCounts n{};
-        std::vector<std::string_view> tokens;
+        std::string_view fields[4];
         while (auto raw = run.readLine(in)) {
             std::string_view trimmed = trim(*raw);
             std::string_view line = run.holdCurrentLine(stripBom(trimmed));
             // Tested before the mark is stripped: a line holding only a mark is a record.
             if (trimmed.empty()) continue;
             ++numRecords;
-            splitTokens(line, tokens, 4);
-            if (tokens.size() < 4) continue;
-            n.fill(0);
-            countPieces(tokens[0], n);
+            if (!splitPositionFields(line, fields)) continue;
+            // White's pawns, knights, bishops, rooks and queens against Black's.
+            const auto n = countEach(fields[0], "PNBRQpnbrq");
             bool equal = true;
-            // White's kinds stand in the first half of the places, Black's in the second.
-            for (int i = 0; i < pieceKinds / 2; ++i) equal = equal && n[i] == n[i + pieceKinds / 2];
+            for (std::size_t i = 0; i < 5; ++i) equal = equal && n[i] == n[i + 5];
             if (equal) {
                 excludeIM.line(line);
                 ++keepCount1;
