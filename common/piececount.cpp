@@ -122,26 +122,14 @@ void countEachInto(std::string_view text, std::string_view letters, std::int64_t
         if (place[c] != 0) ++counts[place[c] - 1];
 }
 
-namespace {
-
-// Where the letter of each place stands in LetterCounts.
-constexpr std::array<std::size_t, pieceKinds> letterOfPlace = [] {
-    std::array<std::size_t, pieceKinds> at{};
-    for (std::size_t c = 0; c < 256; ++c)
-        if (piecePlaces[c] != notCounted) at[piecePlaces[c]] = pieceLetters.find(static_cast<char>(c));
-    return at;
-}();
-
-}  // namespace
-
 void countPieces(std::string_view t1, PieceCounts& n) {
-    // Each letter in its own count: a run of one letter does not wait on one counter.
-    const LetterCounts letters = countLetters(t1);
+    // The letters in the order of their places.
+    std::array<std::int64_t, pieceKinds> letters;
+    countEachInto(t1, "PNBRQpnbrq", letters.data());
     std::int64_t counted = 0;
     for (std::size_t place = 0; place < pieceKinds; ++place) {
-        const std::int32_t count = letters[letterOfPlace[place]];
-        n[place] += count;
-        counted += count;
+        n[place] += letters[place];
+        counted += letters[place];
     }
     n[notCounted] += static_cast<std::int64_t>(t1.size()) - counted;
 }

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "epd.hpp"
 #include "run.hpp"
@@ -69,16 +68,15 @@ void balvendro(Run& run) {
         excludeG.create();
         in.open();
 
-        std::vector<std::string_view> tokens;
+        std::string_view fields[4];
         while (auto raw = run.readLine(in)) {
             std::string_view trimmed = trim(*raw);
             std::string_view line = run.holdCurrentLine(stripBom(trimmed));
             // Tested before the mark is stripped: a line holding only a mark is a record.
             if (trimmed.empty()) continue;
             ++numRecords;
-            splitTokens(line, tokens, 4);
-            if (tokens.size() < 4) continue;
-            const auto [whiteKingRank, blackKingRank] = kingRanks(tokens[0]);
+            if (!splitPositionFields(line, fields)) continue;
+            const auto [whiteKingRank, blackKingRank] = kingRanks(fields[0]);
             if (whiteKingRank == 0 || blackKingRank == 0) {
                 message("\nError in king rank");
                 stop(1);
