@@ -1,15 +1,18 @@
 #include "gamekeytable.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
 #include "failure.hpp"
+#include "scan.hpp"
 
 namespace epd {
 
 namespace {
 
 constexpr std::size_t firstSlots = 64;
+constexpr std::size_t gameSlots = 256;
 
 inline std::uint64_t load64(const char* p) {
     std::uint64_t w;
@@ -48,54 +51,146 @@ inline GameKeyTable::Entry entryOf(std::uint64_t slot) {
     return static_cast<GameKeyTable::Entry>((slot & 0xFFFFFFFFu) - 1);
 }
 
+using Block = GameKeyTable::Block;
+constexpr std::size_t blockSize = GameKeyTable::blockSize;
+
+#if EPD_WIDE_COMPARES
+__attribute__((target("avx2"))) void maskedBlockWide(const char* p, std::size_t n, Block& block) {
+    const __m256i lanes = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                                           21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+    const __m256i size = _mm256_set1_epi8(static_cast<char>(n));
+    const __m256i keepFirst = _mm256_cmpgt_epi8(size, lanes);
+    const __m256i keepSecond = _mm256_cmpgt_epi8(size, _mm256_add_epi8(lanes, _mm256_set1_epi8(32)));
+    const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(block.bytes), _mm256_and_si256(first, keepFirst));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(block.bytes + 32), _mm256_and_si256(second, keepSecond));
+    _mm256_zeroupper();
+}
+#endif
+
+// The block of a key of n bytes (at most a block) at p, of which `readable` may be read.
+inline void fillBlock(const char* p, std::size_t n, std::size_t readable, Block& block) {
+#if EPD_WIDE_COMPARES
+    if (readable >= blockSize && scan::hasWideCompares) {
+        maskedBlockWide(p, n, block);
+        return;
+    }
+#endif
+    (void)readable;
+    std::memset(block.bytes, 0, blockSize);
+    if (n > 0) std::memcpy(block.bytes, p, n);
+}
+
+// Four independent products of two words each, folded: a block is hashed for every record.
+inline std::uint32_t hashOfBlock(const Block& block) {
+    constexpr std::uint64_t k[8] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
+                                    0xD6E8FEB86659FD93ull, 0xA0761D6478BD642Full, 0xE7037ED1A0B428DBull,
+                                    0x8EBC6AF09C88C6E3ull, 0x589965CC75374CC3ull};
+    std::uint64_t h = 0;
+    for (std::size_t i = 0; i < 8; i += 2) {
+        const unsigned __int128 product = static_cast<unsigned __int128>(load64(block.bytes + 8 * i) ^ k[i]) *
+                                          (load64(block.bytes + 8 * i + 8) ^ k[i + 1]);
+        h ^= static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+    }
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+inline bool sameBlock(const Block& a, const Block& b) {
+    std::uint64_t differ = 0;
+    for (std::size_t i = 0; i < blockSize; i += 8) differ |= load64(a.bytes + i) ^ load64(b.bytes + i);
+    return differ == 0;
+}
+
 }  // namespace
 
+std::size_t GameKeyTable::probe(const Block& block, std::size_t length, std::uint32_t hash) const {
+    const std::size_t mask = used_ - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const std::uint64_t slot = slots_[i];
+        if (slot == 0) return i;
+        if (static_cast<std::uint32_t>(slot >> 32) != hash) continue;
+        const Entry entry = entryOf(slot);
+        if (entries_[entry].length == length && sameBlock(blocks_[entry], block)) return i;
+    }
+}
+
 std::size_t GameKeyTable::probe(std::string_view key, std::uint32_t hash) const {
-    const std::size_t mask = slots_.size() - 1;
+    const std::size_t mask = used_ - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const std::uint64_t slot = slots_[i];
         if (slot == 0) return i;
         if (static_cast<std::uint32_t>(slot >> 32) != hash) continue;
         const Stored& stored = entries_[entryOf(slot)];
-        if (stored.length == key.size() &&
-            (key.empty() || std::memcmp(bytes_.data() + stored.start, key.data(), key.size()) == 0))
+        if (stored.length == key.size() && std::memcmp(bytes_.data() + stored.start, key.data(), key.size()) == 0)
             return i;
     }
 }
 
 std::optional<GameKeyTable::Entry> GameKeyTable::find(std::string_view key) const {
-    if (slots_.empty()) return std::nullopt;
-    const std::uint64_t slot = slots_[probe(key, hashOf(key))];
+    if (used_ == 0) return std::nullopt;
+    std::uint64_t slot;
+    if (key.size() <= blockSize) {
+        Block block;
+        fillBlock(key.data(), key.size(), key.size(), block);
+        slot = slots_[probe(block, key.size(), hashOfBlock(block))];
+    } else {
+        slot = slots_[probe(key, hashOf(key))];
+    }
     if (slot == 0) return std::nullopt;
     return entryOf(slot);
 }
 
 std::pair<GameKeyTable::Entry, bool> GameKeyTable::findOrInsert(std::string_view key) {
-    const std::uint32_t hash = hashOf(key);
-    std::size_t i = 0;
-    if (!slots_.empty()) {
-        i = probe(key, hash);
+    return findOrInsert(key, key.size());
+}
+
+std::pair<GameKeyTable::Entry, bool> GameKeyTable::findOrInsert(std::string_view key, std::size_t readable) {
+    // Room for one more key first, so that the free slot a probe ends at is where it goes.
+    if ((entries_.size() + 1) * 2 > used_) grow();
+    if (key.size() <= blockSize) {
+        Block block;
+        fillBlock(key.data(), key.size(), readable, block);
+        const std::uint32_t hash = hashOfBlock(block);
+        const std::size_t i = probe(block, key.size(), hash);
         if (slots_[i] != 0) return {entryOf(slots_[i]), false};
+        const Entry entry = insertAt(i, hash, key.size());
+        blocks_[entry] = block;
+        return {entry, true};
     }
-    if (full()) fail(Failure::ArrayIndex);
-    if (entries_.size() >= 0xFFFFFFFEu || key.size() > 0xFFFFFFFFu) throw std::length_error("key table overfull");
-    if ((entries_.size() + 1) * 2 > slots_.size()) {
-        grow();
-        i = probe(key, hash);
-    }
-    const Entry entry = static_cast<Entry>(entries_.size());
-    slots_[i] = (static_cast<std::uint64_t>(hash) << 32) | (static_cast<std::uint64_t>(entry) + 1);
-    entries_.push_back({bytes_.size(), static_cast<std::uint32_t>(key.size()), static_cast<std::uint32_t>(i)});
+    const std::uint32_t hash = hashOf(key);
+    const std::size_t i = probe(key, hash);
+    if (slots_[i] != 0) return {entryOf(slots_[i]), false};
+    const Entry entry = insertAt(i, hash, key.size());
+    entries_[entry].start = bytes_.size();
     bytes_.append(key);
     return {entry, true};
 }
 
+// A new entry for a key of `length` bytes in free slot i; its bytes are the caller's to store.
+GameKeyTable::Entry GameKeyTable::insertAt(std::size_t i, std::uint32_t hash, std::size_t length) {
+    if (full()) fail(Failure::ArrayIndex);
+    if (entries_.size() >= 0xFFFFFFFEu || length > 0xFFFFFFFFu) throw std::length_error("key table overfull");
+    const Entry entry = static_cast<Entry>(entries_.size());
+    slots_[i] = (static_cast<std::uint64_t>(hash) << 32) | (static_cast<std::uint64_t>(entry) + 1);
+    entries_.push_back({0, static_cast<std::uint32_t>(length), static_cast<std::uint32_t>(i)});
+    if (blocks_.size() <= entry) blocks_.resize(entry + 1);
+    return entry;
+}
+
+// Twice the slots in use, the keys placed anew among them. Every slot past those in use
+// is free.
 void GameKeyTable::grow() {
-    std::vector<std::uint64_t> old = std::move(slots_);
-    slots_.assign(old.empty() ? firstSlots : old.size() * 2, 0);
-    const std::size_t mask = slots_.size() - 1;
-    for (std::uint64_t slot : old) {
-        if (slot == 0) continue;
+    const std::size_t used = used_ == 0 ? firstSlots : used_ * 2;
+    if (slots_.size() < used) slots_.resize(used, 0);
+    moving_.clear();
+    for (const Stored& stored : entries_) {
+        moving_.push_back(slots_[stored.slot]);
+        slots_[stored.slot] = 0;
+    }
+    used_ = used;
+    const std::size_t mask = used_ - 1;
+    for (std::uint64_t slot : moving_) {
         std::size_t i = (slot >> 32) & mask;
         while (slots_[i] != 0) i = (i + 1) & mask;
         slots_[i] = slot;
@@ -107,6 +202,9 @@ void GameKeyTable::clear() {
     for (const Stored& stored : entries_) slots_[stored.slot] = 0;
     entries_.clear();
     bytes_.clear();
+    // A long game leaves many slots behind: the next games probe only as many as most
+    // games need, so that their slots stay in the nearest cache.
+    used_ = std::min(used_, gameSlots);
 }
 
 }  // namespace epd

@@ -30,6 +30,11 @@ public:
     // the table stays as it was.
     std::pair<Entry, bool> findOrInsert(std::string_view key);
 
+    // The same for a key that lies at the start of readable bytes (at least key.size()
+    // of them) at key.data(), such as the rest of its line: a short key with a block's
+    // worth of bytes after its start is taken in one masked load instead of a copy.
+    std::pair<Entry, bool> findOrInsert(std::string_view key, std::size_t readable);
+
     // Back to the empty table, keeping the memory for the next game.
     void clear();
 
@@ -38,26 +43,43 @@ public:
     bool full() const { return size() >= capacity_; }
     // Valid until the next key is stored or the table is cleared.
     std::string_view key(Entry entry) const {
-        return std::string_view(bytes_).substr(entries_[entry].start, entries_[entry].length);
+        const Stored& stored = entries_[entry];
+        if (stored.length <= blockSize) return std::string_view(blocks_[entry].bytes, stored.length);
+        return std::string_view(bytes_).substr(stored.start, stored.length);
     }
+
+    // Keys of up to this many bytes (every position key of a well-formed record) are
+    // held in a block of their own, their bytes followed by zeros, and are hashed and
+    // compared a word at a time.
+    static constexpr std::size_t blockSize = 64;
+    struct alignas(64) Block {
+        char bytes[blockSize];
+    };
 
 private:
     struct Stored {
-        std::size_t start;
+        std::size_t start;  // of a longer key in bytes_
         std::uint32_t length;
         std::uint32_t slot;  // its place in slots_, so that clear visits only used slots
     };
 
-    // The slot that holds key, or the free slot where it would go.
+    // The slot that holds key, or the free slot where it would go: a key of up to a
+    // block is looked for by its block, a longer one by its bytes.
+    std::size_t probe(const Block& block, std::size_t length, std::uint32_t hash) const;
     std::size_t probe(std::string_view key, std::uint32_t hash) const;
+    Entry insertAt(std::size_t i, std::uint32_t hash, std::size_t length);
     void grow();
 
     std::int64_t capacity_;
-    std::string bytes_;  // the keys, one after another
+    std::vector<Block> blocks_;  // by entry; only the blocks of short keys are set
+    std::string bytes_;          // the longer keys, one after another
     std::vector<Stored> entries_;
-    // Open addressing with linear probing: the key's 32-bit hash above the entry + 1,
-    // 0 marking a free slot; at most half full.
+    // Open addressing with linear probing over the first used_ slots (a power of two, or
+    // 0 before the first key): the key's 32-bit hash above the entry + 1, 0 marking a
+    // free slot; at most half full.
     std::vector<std::uint64_t> slots_;
+    std::size_t used_ = 0;
+    std::vector<std::uint64_t> moving_;  // the slots being placed anew as the table grows
 };
 
 }  // namespace epd

@@ -470,6 +470,11 @@ __attribute__((target("avx2"))) inline std::uint32_t blankBytes32(const char* p)
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(' '))));
 }
+// Codes 0 to 32: the blank and every code below it.
+__attribute__((target("avx2"))) inline std::uint32_t controlOrBlankBytes32(const char* p) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(v, _mm256_set1_epi8(32)), v)));
+}
 
 // The separators and blanks of a block of 64 bytes, bit i for byte i.
 struct BlockMasks {

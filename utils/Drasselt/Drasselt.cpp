@@ -115,11 +115,14 @@ void drasselt(Run& run) {
         };
         // One line of game g; a line of three tokens or fewer only counts toward its length.
         auto position = [&](std::string_view Lcurr, std::int64_t g) {
-            auto key = positionKeyOf(stripBom(Lcurr), scratch);
+            const std::string_view line = stripBom(Lcurr);
+            auto key = positionKeyOf(line, scratch);
             if (!key) return;
             // The key is the current line of the one report this can give, a full table.
             if (table.full()) run.setCurrentLine(*key);
-            auto [entry, inserted] = table.findOrInsert(*key);
+            // A key taken in place is followed by the rest of its line, which the table may read.
+            const std::size_t readable = key->data() == line.data() ? line.size() : key->size();
+            auto [entry, inserted] = table.findOrInsert(*key, readable);
             if (inserted) {
                 if (entry >= numPtokens.size()) numPtokens.resize(entry + 1);
                 numPtokens[entry] = 1;
