@@ -39,24 +39,6 @@ std::optional<std::string_view> splitKey(std::string_view line, std::string& scr
     return std::string_view(scratch);
 }
 
-#if EPD_WIDE_COMPARES
-// The length of the key of a line of 64 bytes or more whose first four tokens begin it
-// one blank apart and end within its first 64 bytes, else 0: from one look at the bytes
-// below 33 there and at the blanks among them.
-__attribute__((target("avx2,bmi"))) std::size_t inPlaceKeyWide(const char* p) {
-    const std::uint64_t low =
-        scan::controlOrBlankBytes32(p) | static_cast<std::uint64_t>(scan::controlOrBlankBytes32(p + 32)) << 32;
-    const std::uint64_t blanks = scan::blankBytes32(p) | static_cast<std::uint64_t>(scan::blankBytes32(p + 32)) << 32;
-    const std::uint64_t fromFourthEnd = _blsr_u64(_blsr_u64(_blsr_u64(low)));
-    if ((low & 1) != 0 || fromFourthEnd == 0) return 0;
-    const std::size_t end = _tzcnt_u64(fromFourthEnd);
-    // Before the end every low byte is a blank with a token byte after it.
-    const std::uint64_t before = (std::uint64_t{1} << end) - 1;
-    if ((((low ^ blanks) | (low & low >> 1)) & before) != 0) return 0;
-    return isTokenSeparator(static_cast<unsigned char>(p[end])) ? end : 0;
-}
-#endif
-
 }  // namespace
 
 void splitTokens(std::string_view line, std::vector<std::string_view>& tokens, std::size_t limit) {
@@ -143,14 +125,10 @@ void appendPositionKey(std::string& out, std::string_view t1, std::string_view t
     out.append(t1).append(1, ' ').append(t2).append(1, ' ').append(t3).append(1, ' ').append(t4);
 }
 
-std::optional<std::string_view> positionKeyOf(std::string_view line, std::string& scratch) {
+std::optional<std::string_view> positionKeyOfAnyLine(std::string_view line, std::string& scratch) {
     // Any byte below 33 other than the single blank after each of the first three tokens
     // (a separator of another kind, a control byte inside a token) leaves it to the split.
     const std::size_t n = line.size();
-#if EPD_WIDE_COMPARES
-    if (n >= 64 && scan::hasWideCounts)
-        if (const std::size_t end = inPlaceKeyWide(line.data())) return line.substr(0, end);
-#endif
     if (n > 0 && byteAt(line, 0) > 32) {
         // Nearly every key lies within the first 64 bytes: the bytes below 33 there are
         // found at once (the end of a shorter line counts as one).
