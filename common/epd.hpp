@@ -70,7 +70,7 @@ std::string positionKey(const EpdRecord& record);
 std::optional<std::string_view> positionKeyOfAnyLine(std::string_view line, std::string& scratch);
 inline std::optional<std::string_view> positionKeyOf(std::string_view line, std::string& scratch) {
 #if EPD_WIDE_COMPARES
-    // A line of pgn-extract output, found from its first 64 bytes without a call.
+    // Nearly every record: the key seen in the first 64 bytes, before any other search.
     if (line.size() >= 64 && scan::hasWideCounts)
         if (const std::size_t end = scan::inPlaceKeyWide(line.data())) return line.substr(0, end);
 #endif

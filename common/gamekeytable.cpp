@@ -20,8 +20,8 @@ inline std::uint64_t load64(const char* p) {
     return w;
 }
 
-// Two independent lanes over 16-byte steps, the last bytes read as one (overlapping)
-// word: a position key is hashed for every record.
+// Keys longer than a block: two independent lanes over 16-byte steps, the last bytes
+// read as one (overlapping) word.
 std::uint32_t hashOf(std::string_view key) {
     constexpr std::uint64_t k1 = 0x9E3779B97F4A7C15ull, k2 = 0xC2B2AE3D27D4EB4Full;
     const char* p = key.data();
