@@ -108,17 +108,6 @@ inline std::uint32_t stageBlock(const char* p, std::size_t n, std::size_t readab
 
 }  // namespace
 
-std::size_t GameKeyTable::probe(const Block& block, std::size_t length, std::uint32_t hash) const {
-    const std::size_t mask = used_ - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const std::uint64_t slot = slots_[i];
-        if (slot == 0) return i;
-        if (static_cast<std::uint32_t>(slot >> 32) != hash) continue;
-        const Entry entry = entryOf(slot);
-        if (entries_[entry].length == length && sameBlock(blocks_[entry], block)) return i;
-    }
-}
-
 std::size_t GameKeyTable::probe(std::string_view key, std::uint32_t hash) const {
     const std::size_t mask = used_ - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {

@@ -41,20 +41,14 @@ public:
             // Staged where a new entry would hold it, so that storing it costs nothing more.
             const Block& staged = blocks_[count_];
             const std::uint32_t hash = stage(key.data(), n, blocks_[count_]);
-            const std::size_t mask = used_ - 1;
-            for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-                const std::uint64_t slot = slots_[i];
-                if (slot == 0) {
-                    if (full()) break;  // refused where the failure is raised
-                    const auto entry = static_cast<Entry>(count_++);
-                    slots_[i] = (static_cast<std::uint64_t>(hash) << 32) | (std::uint64_t{entry} + 1);
-                    entries_[entry] = {0, static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(i)};
-                    return {entry, true};
-                }
-                if (static_cast<std::uint32_t>(slot >> 32) == hash) {
-                    const Entry entry = entryOf(slot);
-                    if (entries_[entry].length == n && sameBlock(blocks_[entry], staged)) return {entry, false};
-                }
+            const std::size_t i = probe(staged, n, hash);
+            if (slots_[i] != 0) return {entryOf(slots_[i]), false};
+            // A full table refuses the key where the failure is raised.
+            if (!full()) {
+                const auto entry = static_cast<Entry>(count_++);
+                slots_[i] = (static_cast<std::uint64_t>(hash) << 32) | (std::uint64_t{entry} + 1);
+                entries_[entry] = {0, static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(i)};
+                return {entry, true};
             }
         }
         return findOrInsertAnyway(key, readable);
@@ -107,7 +101,16 @@ private:
     std::pair<Entry, bool> findOrInsertAnyway(std::string_view key, std::size_t readable);
     // The slot that holds key, or the free slot where it would go: a key of up to a
     // block is looked for by its block, a longer one by its bytes.
-    std::size_t probe(const Block& block, std::size_t length, std::uint32_t hash) const;
+    std::size_t probe(const Block& block, std::size_t length, std::uint32_t hash) const {
+        const std::size_t mask = used_ - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const std::uint64_t slot = slots_[i];
+            if (slot == 0) return i;
+            if (static_cast<std::uint32_t>(slot >> 32) != hash) continue;
+            const Entry entry = entryOf(slot);
+            if (entries_[entry].length == length && sameBlock(blocks_[entry], block)) return i;
+        }
+    }
     std::size_t probe(std::string_view key, std::uint32_t hash) const;
     Entry insertAt(std::size_t i, std::uint32_t hash, std::size_t length);
     void grow();
