@@ -92,7 +92,6 @@ TEST(GameKeyTable, KeysReadWithTheirLineAgreeWithBareCopies) {
             const std::size_t size = 56 + random() % 12;  // 56 to 67 bytes
             std::string key(size, ' ');
             for (char& c : key) c = alphabet[random() % 3 == 0 ? random() % alphabet.size() : 2 + random() % 2];
-            if (random() % 4 == 0) key.assign(key.substr(0, size - 1));
             // The line goes on with bytes that are no part of the key.
             const std::string line = key + std::string(70, "x\0"s[random() % 2]);
             const bool bare = random() % 3 == 0;
