@@ -125,7 +125,7 @@ void appendPositionKey(std::string& out, std::string_view t1, std::string_view t
     out.append(t1).append(1, ' ').append(t2).append(1, ' ').append(t3).append(1, ' ').append(t4);
 }
 
-std::optional<std::string_view> positionKeyOf(std::string_view line, std::string& scratch) {
+std::optional<std::string_view> positionKeyOfAnyLine(std::string_view line, std::string& scratch) {
     // Any byte below 33 other than the single blank after each of the first three tokens
     // (a separator of another kind, a control byte inside a token) leaves it to the split.
     const std::size_t n = line.size();

@@ -67,7 +67,15 @@ std::string positionKey(const EpdRecord& record);
 // The position key of a line, nothing when it has three tokens or fewer. A view into the
 // line when its first four tokens begin it one blank apart (as pgn-extract writes them),
 // so that nothing is copied; otherwise the key is built in scratch.
-std::optional<std::string_view> positionKeyOf(std::string_view line, std::string& scratch);
+std::optional<std::string_view> positionKeyOfAnyLine(std::string_view line, std::string& scratch);
+inline std::optional<std::string_view> positionKeyOf(std::string_view line, std::string& scratch) {
+#if EPD_WIDE_COMPARES
+    // Nearly every record: the key seen in the first 64 bytes, before any other search.
+    if (line.size() >= 64 && scan::hasWideCounts)
+        if (const std::size_t end = scan::inPlaceKeyWide(line.data())) return line.substr(0, end);
+#endif
+    return positionKeyOfAnyLine(line, scratch);
+}
 
 // The record rebuilt with single blanks: positionKey + TN.
 std::string rebuild(const EpdRecord& record);

@@ -470,6 +470,11 @@ __attribute__((target("avx2"))) inline std::uint32_t blankBytes32(const char* p)
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(' '))));
 }
+// Codes 0 to 32: the blank and every code below it.
+__attribute__((target("avx2"))) inline std::uint32_t controlOrBlankBytes32(const char* p) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(v, _mm256_set1_epi8(32)), v)));
+}
 
 // The separators and blanks of a block of 64 bytes, bit i for byte i.
 struct BlockMasks {
@@ -540,6 +545,24 @@ inline bool atLeastTokens(std::string_view text, std::size_t n) {
 #endif
     return countTokens(text, n) >= n;
 }
+
+#if EPD_WIDE_COMPARES
+// The length of the first four tokens of a text of 64 bytes or more, with the blanks
+// between them, when they begin it one blank apart and end within its first 64 bytes at
+// a separator or the end (a record's position key as it stands in the line); else 0.
+// From one look at the bytes below 33 there and at the blanks among them.
+__attribute__((target("avx2,bmi"))) inline std::size_t inPlaceKeyWide(const char* p) {
+    const std::uint64_t low = controlOrBlankBytes32(p) | static_cast<std::uint64_t>(controlOrBlankBytes32(p + 32)) << 32;
+    const std::uint64_t blanks = blankBytes32(p) | static_cast<std::uint64_t>(blankBytes32(p + 32)) << 32;
+    const std::uint64_t fromFourthEnd = _blsr_u64(_blsr_u64(_blsr_u64(low)));
+    if ((low & 1) != 0 || fromFourthEnd == 0) return 0;
+    const std::size_t end = _tzcnt_u64(fromFourthEnd);
+    // Before the end every low byte is a blank with a token byte after it.
+    const std::uint64_t before = (std::uint64_t{1} << end) - 1;
+    if ((((low ^ blanks) | (low & low >> 1)) & before) != 0) return 0;
+    return isTokenSeparator(static_cast<unsigned char>(p[end])) ? end : 0;
+}
+#endif
 
 // Tokens first to last as tokenRange finds them, and whether they stand one blank apart
 // (as singleBlanks tells), so that they can be written out as they stand.

@@ -39,11 +39,15 @@ const std::string Z = "4k3/8/8/8/8/8/3K4/8 b - -";
 // A distinct position for each i.
 std::string distinct(int i) { return "8/8/8/8/8/8/8/" + std::to_string(i) + " w - -"; }
 
-std::string manyLines(int from, int to) {
+// The records of distinct(from) to distinct(to), each followed by ops.
+std::string manyLines(int from, int to, const std::string& ops = "") {
     std::string s;
-    for (int i = from; i <= to; ++i) s += distinct(i) + "\n";
+    for (int i = from; i <= to; ++i) s += distinct(i) + ops + "\n";
     return s;
 }
+
+// Operations that make a record as long as pgn-extract writes them, 64 bytes and more.
+const std::string ops = " c0 \"Paul Morphy-Duke Karl\"; c1 \"1-0\"; id \"0.0.1\";";
 
 Case outputsCase(std::string name, std::string input, std::string console, std::string m3, std::string m5,
                  std::string numbers) {
@@ -121,6 +125,17 @@ std::vector<Case> DrasseltCases() {
                     summary(2, 2), entry(1, 3002, distinct(1), 3) + entry(2, 3009, X, 3), "", lines({"1", "2"})),
         {.name = "position_3001_of_a_game_is_refused", .program = "Drasselt", .args = {"g.epd"},
          .inputs = {{"g.epd", big3000 + distinct(3000) + " bm Kb2;\n" + X + "\n"}},
+         .console = messages({"Array Index Out of Bounds error!", "line number 3003", distinct(3000)}), .status = 1,
+         .outputs = {{"manifest-3f", entry(1, 3, X, 3)}, {"manifest-5f", ""}, {"numbers", lines({"1"})}}},
+        // The same on records of pgn-extract's length, whose keys are read with the rest of
+        // their lines.
+        outputsCase("full_table_of_long_records_still_finds_and_the_next_game_starts_empty",
+                    manyLines(1, 3000, ops) + distinct(1) + ops + "\n" + distinct(1) + ops + "\n\n" +
+                        manyLines(1, 3, ops) + X + ops + "\n" + X + ops + "\n" + X + ops + "\n",
+                    summary(2, 2), entry(1, 3002, distinct(1), 3) + entry(2, 3009, X, 3), "", lines({"1", "2"})),
+        {.name = "long_record_3001_of_a_game_is_refused", .program = "Drasselt", .args = {"g.epd"},
+         .inputs = {{"g.epd", X + ops + "\n" + X + ops + "\n" + X + ops + "\n" + manyLines(1, 2999, ops) +
+                                  distinct(3000) + ops + "\n" + X + ops + "\n"}},
          .console = messages({"Array Index Out of Bounds error!", "line number 3003", distinct(3000)}), .status = 1,
          .outputs = {{"manifest-3f", entry(1, 3, X, 3)}, {"manifest-5f", ""}, {"numbers", lines({"1"})}}},
         outputsCase("games_500000_ended_by_blank_lines", std::string(500000, '\n') + X + "\n" + X + "\n" + X,

@@ -47,6 +47,17 @@ TEST(PositionKeyOf, KeysAndWhereTheyAreHeld) {
         {"a b c \vd", "a b c \vd", false},
         {"\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xFF w - - \xA0;", "\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xFF w - -", true},
         {"1234567 w - -\f", "1234567 w - -", true},
+        // Keys that end about the 64th byte of a longer line, or of a line of 64 bytes.
+        {std::string(54, 'r') + " w KQkq - bm e4; id 1;", std::string(54, 'r') + " w KQkq -", true},
+        {std::string(55, 'r') + " w KQkq -\tbm e4; id 1;", std::string(55, 'r') + " w KQkq -", true},
+        {std::string(56, 'r') + " w KQkq - bm e4; id 1;", std::string(56, 'r') + " w KQkq -", true},
+        {std::string(57, 'r') + " w KQkq - bm e4; id 1;", std::string(57, 'r') + " w KQkq -", true},
+        {std::string(55, 'r') + " w KQkq -", std::string(55, 'r') + " w KQkq -", true},
+        {std::string(55, 'r') + " w KQkq -\v bm e4; id 1;", std::string(55, 'r') + " w KQkq -\v", false},
+        {std::string(54, 'r') + " w KQkq  - bm e4; id 1;", std::string(54, 'r') + " w KQkq -", false},
+        {std::string(54, 'r') + " w\x01 KQkq - bm e4; id 1;", std::string(54, 'r') + " w\x01 KQkq -", false},
+        {" " + std::string(54, 'r') + " w KQkq - bm e4; id 1;", std::string(54, 'r') + " w KQkq -", false},
+        {std::string(70, 'r') + " w", std::nullopt, false},
     };
     for (const Case& c : cases) {
         std::string scratch;

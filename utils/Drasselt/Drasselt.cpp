@@ -46,11 +46,11 @@ void writeEntry(LineWriter& manifest, std::int64_t game, std::int64_t line, std:
 }
 
 void drasselt(Run& run) {
-    // The game lengths and the positions of one game, up to their capacities; filled as
-    // games and positions arrive.
+    // The game lengths, filled as games arrive up to their capacity, and the positions of
+    // one game with their counts.
     std::vector<std::int64_t> gamePlies;
     GameKeyTable table(positionCapacity);
-    std::vector<std::int64_t> numPtokens;
+    std::vector<std::int64_t> numPtokens(positionCapacity);
 
     run.requireArgCount({1}, usage);
     const std::string& inputName = run.arg(0);
@@ -74,7 +74,8 @@ void drasselt(Run& run) {
         std::int64_t count = 0;  // lines since the last blank line, the current one included
         while (auto raw = run.readLine(in)) {
             ++count;
-            if (!trim(*raw).empty()) continue;
+            // Nearly every line starts with a token byte, which settles the blank test.
+            if ((!raw->empty() && byteAt(*raw, 0) > 32) || !trim(*raw).empty()) continue;
             ++gameNumber;
             if (gameNumber > gameCapacity) fail(Failure::ArrayIndex);
             gamePlies.push_back(count - 1);
@@ -115,13 +116,15 @@ void drasselt(Run& run) {
         };
         // One line of game g; a line of three tokens or fewer only counts toward its length.
         auto position = [&](std::string_view Lcurr, std::int64_t g) {
-            auto key = positionKeyOf(stripBom(Lcurr), scratch);
+            const std::string_view line = stripBom(Lcurr);
+            auto key = positionKeyOf(line, scratch);
             if (!key) return;
             // The key is the current line of the one report this can give, a full table.
             if (table.full()) run.setCurrentLine(*key);
-            auto [entry, inserted] = table.findOrInsert(*key);
+            // A key taken in place is followed by the rest of its line, which the table may read.
+            const std::size_t readable = key->data() == line.data() ? line.size() : key->size();
+            auto [entry, inserted] = table.findOrInsert(*key, readable);
             if (inserted) {
-                if (entry >= numPtokens.size()) numPtokens.resize(entry + 1);
                 numPtokens[entry] = 1;
             } else if (const std::int64_t c = ++numPtokens[entry]; c > 2) {
                 event(g, *key, c);
