@@ -14,21 +14,39 @@ bool blankBetween(std::string_view a, std::string_view b) {
     return after + 1 == b.data() && *after == ' ';
 }
 
+// The four fields found in text, the fourth ending at after.
+void take(PositionFields& record, std::string_view text, const std::string_view (&fields)[4], const char* after) {
+    record.line = text;
+    record.T1 = fields[0];
+    record.T2 = fields[1];
+    record.T3 = fields[2];
+    record.T4 = fields[3];
+    record.rest = std::string_view(after, static_cast<std::size_t>(text.data() + text.size() - after));
+}
+
 }  // namespace
 
 bool PositionFields::split(std::string_view text) {
-    line = text;
     std::string_view fields[4];
     if (const char* after = scan::fourTokens(text, fields)) {
-        T1 = fields[0];
-        T2 = fields[1];
-        T3 = fields[2];
-        T4 = fields[3];
-        rest = std::string_view(after, static_cast<std::size_t>(text.data() + text.size() - after));
+        take(*this, text, fields, after);
         return true;
     }
+    line = text;
     T1 = T2 = T3 = T4 = rest = {};
     return false;
+}
+
+bool PositionFields::split(std::string_view text, bool& rebuilt) {
+    std::string_view fields[4];
+    if (const char* after = scan::singleBlankFourTokens(text, fields)) {
+        take(*this, text, fields, after);
+        rebuilt = true;
+        return true;
+    }
+    const bool found = split(text);
+    rebuilt = found && isRebuilt();
+    return found;
 }
 
 std::string_view PositionFields::key(std::string& scratch) const {

@@ -16,6 +16,9 @@ struct PositionFields {
     // With more than three tokens in line: the first four and the rest, and true. With
     // three or fewer: every field and the rest empty, and false.
     bool split(std::string_view line);
+    // The same, and rebuilt set to isRebuilt(): for a line of single blanks both come from
+    // one look at its bytes.
+    bool split(std::string_view line, bool& rebuilt);
 
     // positionKey: T1 + " " + T2 + " " + T3 + " " + T4. A view of the line when the
     // fields stand there with single blanks between them (nearly always), else the key

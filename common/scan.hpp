@@ -833,4 +833,61 @@ inline const char* fourTokens(std::string_view text, std::string_view (&fields)[
     return fourTokensNarrow(text, fields);
 }
 
+#if EPD_WIDE_COMPARES
+// A text of 64 bytes or more whose four first tokens end within its first 64: the
+// blanks there give the tokens, and the bytes from 64 on are looked at 32 at a time
+// for a byte of code 13 or below and for a blank after a blank.
+__attribute__((target("avx2,bmi"))) inline const char* singleBlankFourTokensWide(std::string_view text,
+                                                                               std::string_view (&fields)[4]) {
+    const char* const p = text.data();
+    const std::size_t n = text.size();
+    const __m256i blank = _mm256_set1_epi8(' ');
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const std::uint64_t blanks = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, blank))) |
+                                 static_cast<std::uint64_t>(static_cast<std::uint32_t>(
+                                     _mm256_movemask_epi8(_mm256_cmpeq_epi8(b, blank)))) << 32;
+    __m256i least = _mm256_min_epu8(a, b);
+    __m256i pairs = _mm256_setzero_si256();  // blanks right after a blank
+    for (std::size_t at = 64; at < n; at += 32) {
+        // The last step is moved back to end with the text; each step also pairs its
+        // first byte with the one before.
+        const char* q = p + (at + 32 <= n ? at : n - 32);
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+        const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q - 1));
+        least = _mm256_min_epu8(least, v);
+        pairs = _mm256_or_si256(pairs, _mm256_and_si256(_mm256_cmpeq_epi8(v, blank), _mm256_cmpeq_epi8(before, blank)));
+    }
+    const bool low = _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(least, _mm256_set1_epi8(13)), least)) != 0;
+    const bool doubled = (blanks & (blanks << 1 | 1)) != 0 || !_mm256_testz_si256(pairs, pairs);
+    _mm256_zeroupper();
+    if (low || doubled || p[n - 1] == ' ') return nullptr;
+    std::uint64_t ends = blanks;
+    std::uint64_t start = 0;
+    for (std::string_view& field : fields) {
+        if (ends == 0) return nullptr;  // the fourth token goes on past the first 64 bytes
+        const std::uint64_t end = _tzcnt_u64(ends);
+        field = std::string_view(p + start, end - start);
+        start = end + 1;
+        ends = _blsr_u64(ends);
+    }
+    return fields[3].data() + fields[3].size();
+}
+#endif
+
+// The first four tokens of text into fields, as fourTokens gives them, when the whole
+// text stands one blank apart (as singleBlanks tells) and the four are found in the same
+// look at its bytes: an unchanged record of that form can be written out as it stands.
+// Returns where the fourth ends, or nullptr when it cannot tell so (fields then
+// unspecified): a text under 64 bytes, or with a byte of code 13 or below anywhere, or
+// with four tokens that do not end within its first 64 bytes, is left to the searches
+// above.
+inline const char* singleBlankFourTokens(std::string_view text, std::string_view (&fields)[4]) {
+#if EPD_WIDE_COMPARES
+    if (hasWideCounts && text.size() >= 64) return singleBlankFourTokensWide(text, fields);
+#endif
+    (void)fields;
+    return nullptr;
+}
+
 }  // namespace epd::scan
