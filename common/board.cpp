@@ -211,8 +211,14 @@ __attribute__((target("avx2"))) std::uint16_t edgeRankMatchesWide(const char* p,
     const __m128i halves = _mm_add_epi64(_mm256_castsi256_si128(totals), _mm256_extracti128_si256(totals, 1));
     const auto found = static_cast<std::uint64_t>(_mm_cvtsi128_si64(halves)) +
                        static_cast<std::uint64_t>(_mm_extract_epi64(halves, 1));
-    _mm256_zeroupper();
     return static_cast<std::uint16_t>(found);
+}
+
+// A placement at the end of a text shorter than 64 bytes: copied into a block first.
+[[gnu::noinline]] std::uint16_t edgeRankMatchesCopied(std::string_view t1, const EdgeRankPattern& pattern) {
+    char block[64] = {};
+    if (!t1.empty()) std::memcpy(block, t1.data(), t1.size());
+    return edgeRankMatchesWide(block, t1.size(), pattern);
 }
 #endif
 
@@ -222,9 +228,7 @@ std::uint16_t edgeRankMatches(std::string_view text, std::size_t length, const E
 #if EPD_WIDE_COMPARES
     if (scan::hasWideCompares && length <= 64) {
         if (text.size() >= 64) return edgeRankMatchesWide(text.data(), length, pattern);
-        char block[64] = {};
-        if (length > 0) std::memcpy(block, text.data(), length);
-        return edgeRankMatchesWide(block, length, pattern);
+        return edgeRankMatchesCopied(text.substr(0, length), pattern);
     }
 #endif
     return edgeRankMatchesNarrow(text.substr(0, length), pattern);

@@ -14,22 +14,12 @@ bool blankBetween(std::string_view a, std::string_view b) {
     return after + 1 == b.data() && *after == ' ';
 }
 
-// The four fields found in text, the fourth ending at after.
-void take(PositionFields& record, std::string_view text, const std::string_view (&fields)[4], const char* after) {
-    record.line = text;
-    record.T1 = fields[0];
-    record.T2 = fields[1];
-    record.T3 = fields[2];
-    record.T4 = fields[3];
-    record.rest = std::string_view(after, static_cast<std::size_t>(text.data() + text.size() - after));
-}
-
 }  // namespace
 
 bool PositionFields::split(std::string_view text) {
     std::string_view fields[4];
     if (const char* after = scan::fourTokens(text, fields)) {
-        take(*this, text, fields, after);
+        take(text, fields, after);
         return true;
     }
     line = text;
@@ -37,13 +27,7 @@ bool PositionFields::split(std::string_view text) {
     return false;
 }
 
-bool PositionFields::split(std::string_view text, bool& rebuilt) {
-    std::string_view fields[4];
-    if (const char* after = scan::singleBlankFourTokens(text, fields)) {
-        take(*this, text, fields, after);
-        rebuilt = true;
-        return true;
-    }
+bool PositionFields::splitAndTest(std::string_view text, bool& rebuilt) {
     const bool found = split(text);
     rebuilt = found && isRebuilt();
     return found;

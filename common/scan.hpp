@@ -834,9 +834,25 @@ inline const char* fourTokens(std::string_view text, std::string_view (&fields)[
 }
 
 #if EPD_WIDE_COMPARES
-// A text of 64 bytes or more whose four first tokens end within its first 64: the
-// blanks there give the tokens, and the bytes from 64 on are looked at 32 at a time
-// for a byte of code 13 or below and for a blank after a blank.
+// The least byte and the blanks right after a blank of the stretches looked at.
+struct SingleBlankSteps {
+    __m256i least, pairs;
+    // The 32 bytes at p, each paired with the one before; their blanks.
+    __attribute__((target("avx2"))) std::uint32_t step(const char* p) {
+        const __m256i blank = _mm256_set1_epi8(' ');
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p - 1));
+        const __m256i blanks = _mm256_cmpeq_epi8(v, blank);
+        least = _mm256_min_epu8(least, v);
+        pairs = _mm256_or_si256(pairs, _mm256_and_si256(blanks, _mm256_cmpeq_epi8(before, blank)));
+        return static_cast<std::uint32_t>(_mm256_movemask_epi8(blanks));
+    }
+};
+
+// A text of 64 bytes or more: the blanks of its first 64 bytes, then the bytes from 64 on
+// 32 at a time, for a byte of code 13 or below and for a blank after a blank. The tokens
+// are found from the blanks of the first 64 bytes and, for a long placement, of the
+// first step after them.
 __attribute__((target("avx2,bmi"))) inline const char* singleBlankFourTokensWide(std::string_view text,
                                                                                std::string_view (&fields)[4]) {
     const char* const p = text.data();
@@ -844,32 +860,33 @@ __attribute__((target("avx2,bmi"))) inline const char* singleBlankFourTokensWide
     const __m256i blank = _mm256_set1_epi8(' ');
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-    const std::uint64_t blanks = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, blank))) |
-                                 static_cast<std::uint64_t>(static_cast<std::uint32_t>(
-                                     _mm256_movemask_epi8(_mm256_cmpeq_epi8(b, blank)))) << 32;
-    __m256i least = _mm256_min_epu8(a, b);
-    __m256i pairs = _mm256_setzero_si256();  // blanks right after a blank
-    for (std::size_t at = 64; at < n; at += 32) {
-        // The last step is moved back to end with the text; each step also pairs its
-        // first byte with the one before.
-        const char* q = p + (at + 32 <= n ? at : n - 32);
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
-        const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q - 1));
-        least = _mm256_min_epu8(least, v);
-        pairs = _mm256_or_si256(pairs, _mm256_and_si256(_mm256_cmpeq_epi8(v, blank), _mm256_cmpeq_epi8(before, blank)));
+    std::uint64_t blanks = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, blank))) |
+                           static_cast<std::uint64_t>(static_cast<std::uint32_t>(
+                               _mm256_movemask_epi8(_mm256_cmpeq_epi8(b, blank)))) << 32;
+    SingleBlankSteps steps{_mm256_min_epu8(a, b), _mm256_setzero_si256()};
+    std::uint64_t laterBlanks = 0;  // of the bytes from 64 on in the first step, at their offset less 64
+    if (n > 64) {
+        const std::size_t from = n >= 96 ? 64 : n - 32;
+        laterBlanks = steps.step(p + from) >> (64 - from);
+        for (std::size_t at = 96; at < n; at += 32) steps.step(p + (at + 32 <= n ? at : n - 32));
     }
-    const bool low = _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(least, _mm256_set1_epi8(13)), least)) != 0;
-    const bool doubled = (blanks & (blanks << 1 | 1)) != 0 || !_mm256_testz_si256(pairs, pairs);
-    _mm256_zeroupper();
-    if (low || doubled || p[n - 1] == ' ') return nullptr;
-    std::uint64_t ends = blanks;
-    std::uint64_t start = 0;
+    const __m256i least = steps.least, pairs = steps.pairs;
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(least, _mm256_set1_epi8(13)), least)) != 0 ||
+        (blanks & (blanks << 1 | 1)) != 0 || !_mm256_testz_si256(pairs, pairs) || p[n - 1] == ' ')
+        return nullptr;
+    std::size_t start = 0, base = 0;
     for (std::string_view& field : fields) {
-        if (ends == 0) return nullptr;  // the fourth token goes on past the first 64 bytes
-        const std::uint64_t end = _tzcnt_u64(ends);
+        if (blanks == 0) {
+            // The fourth token goes on past the first 64 bytes, or the tokens past the
+            // first step (a text of four tokens among them).
+            if (base != 0 || laterBlanks == 0) return nullptr;
+            blanks = laterBlanks;
+            base = 64;
+        }
+        const std::size_t end = base + _tzcnt_u64(blanks);
         field = std::string_view(p + start, end - start);
         start = end + 1;
-        ends = _blsr_u64(ends);
+        blanks = _blsr_u64(blanks);
     }
     return fields[3].data() + fields[3].size();
 }
