@@ -1,6 +1,7 @@
 // Brennock: sets the castling availability of every record to the rights that
 // the placement allows (king and rook on their home squares), and lists the
 // records whose castling field changed.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,6 +31,16 @@ constexpr unsigned rightK = 8, rightQ = 4, rightk = 2, rightq = 1;
 constexpr std::string_view standardForms[16] = {"-",  "q",   "k",   "kq",  "Q",   "Qq",  "Qk",   "Qkq",
                                                 "K",  "Kq",  "Kk",  "Kkq", "KQ",  "KQq", "KQk",  "KQkq"};
 
+// The bit of each castling letter, 0 for any other byte.
+constexpr auto rightOf = [] {
+    std::array<unsigned char, 256> bits{};
+    bits['K'] = rightK;
+    bits['Q'] = rightQ;
+    bits['k'] = rightk;
+    bits['q'] = rightq;
+    return bits;
+}();
+
 // The rights of a field in a standard form ("-", or a non-empty selection of K, Q, k,
 // q in that order); -1 for any other field.
 int standardRights(std::string_view t3) {
@@ -37,7 +48,7 @@ int standardRights(std::string_view t3) {
     if (t3.empty()) return -1;
     unsigned rights = 0, last = 16;  // the bit of the letter before: each must be lower
     for (char c : t3) {
-        const unsigned bit = c == 'K' ? rightK : c == 'Q' ? rightQ : c == 'k' ? rightk : c == 'q' ? rightq : 0;
+        const unsigned bit = rightOf[static_cast<unsigned char>(c)];
         if (bit == 0 || bit >= last) return -1;
         rights |= bit;
         last = bit;
