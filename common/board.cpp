@@ -134,6 +134,110 @@ EdgeRanks readEdgeRanks(std::string_view t1) {
     return ranks;
 }
 
+namespace {
+
+std::uint16_t edgeRankMatchesNarrow(std::string_view t1, const EdgeRankPattern& pattern) {
+    const EdgeRanks ranks = readEdgeRanks(t1);
+    std::uint16_t found = 0;
+    for (unsigned k = 0; k < 8; ++k) {
+        if (pattern.eighth[k] != 0 && ranks.eighth[k] == pattern.eighth[k]) found |= static_cast<std::uint16_t>(1u << k);
+        if (pattern.first[k] != 0 && ranks.first[k] == pattern.first[k]) found |= static_cast<std::uint16_t>(1u << (8 + k));
+    }
+    return found;
+}
+
+#if EPD_WIDE_COMPARES
+// The 64 bytes at p, of which the first `length` (at most 64) are the placement. Each
+// byte's square is the sum of the advances before it (placementStep's), added with
+// saturation so that a long run of digits stays at 255 instead of wrapping round to a
+// small square; any square of 247 or more lies past h1 either way. A piece is stored on
+// its square when that is at most 63, and pieces take one square each, so every square
+// is some piece's for at most one byte: the entry asked of a square is found by
+// comparing each piece with the entry asked of its square, looked up in a table of
+// sixteen squares from a8 on and from a1 on.
+__attribute__((target("avx2"))) std::uint16_t edgeRankMatchesWide(const char* p, std::size_t length,
+                                                                 const EdgeRankPattern& pattern) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i upTo = _mm256_set1_epi8(static_cast<char>(length));
+    const __m256i lane = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                                          21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+    __m256i bytes[2], advance[2], pieces[2], sums[2];
+    for (int k = 0; k < 2; ++k) {
+        const __m256i inside = _mm256_cmpgt_epi8(upTo, _mm256_add_epi8(lane, _mm256_set1_epi8(static_cast<char>(32 * k))));
+        const __m256i v = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k)), inside);
+        const __m256i fromOne = _mm256_sub_epi8(v, _mm256_set1_epi8('1'));
+        const __m256i digit = _mm256_cmpeq_epi8(_mm256_min_epu8(fromOne, _mm256_set1_epi8(7)), fromOne);
+        const __m256i slash = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('/'));
+        pieces[k] = _mm256_andnot_si256(_mm256_or_si256(digit, slash), inside);
+        advance[k] = _mm256_blendv_epi8(_mm256_and_si256(pieces[k], _mm256_set1_epi8(1)),
+                                        _mm256_add_epi8(fromOne, _mm256_set1_epi8(1)), digit);
+        bytes[k] = v;
+        // The sums within each half of sixteen bytes, then the first half's total added
+        // to the second.
+        __m256i s = advance[k];
+        s = _mm256_adds_epu8(s, _mm256_slli_si256(s, 1));
+        s = _mm256_adds_epu8(s, _mm256_slli_si256(s, 2));
+        s = _mm256_adds_epu8(s, _mm256_slli_si256(s, 4));
+        s = _mm256_adds_epu8(s, _mm256_slli_si256(s, 8));
+        const __m256i halfTotals = _mm256_shuffle_epi8(s, _mm256_set1_epi8(15));
+        sums[k] = _mm256_adds_epu8(s, _mm256_permute2x128_si256(halfTotals, halfTotals, 0x08));
+    }
+    // The second 32 bytes go on from the total of the first.
+    sums[1] = _mm256_adds_epu8(sums[1], _mm256_permute4x64_epi64(_mm256_shuffle_epi8(sums[0], _mm256_set1_epi8(15)), 0xFF));
+
+    std::uint64_t eighthWanted, firstWanted;
+    std::memcpy(&eighthWanted, pattern.eighth.data(), 8);
+    std::memcpy(&firstWanted, pattern.first.data(), 8);
+    const __m256i eighth = _mm256_broadcastsi128_si256(_mm_cvtsi64_si128(static_cast<long long>(eighthWanted)));
+    const __m256i first = _mm256_broadcastsi128_si256(_mm_cvtsi64_si128(static_cast<long long>(firstWanted)));
+    const __m256i bits = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 8, 16, 32, 64,
+                                          -128, 0, 0, 0, 0, 0, 0, 0, 0);
+    __m256i eighthFound = zero, firstFound = zero;
+    for (int k = 0; k < 2; ++k) {
+        const __m256i square = _mm256_sub_epi8(sums[k], advance[k]);
+        // Squares 0 to 15 (from 56 to 71) pick entry 0 to 15 of a table; any other square
+        // gets a byte with its high bit set, which picks 0.
+        const __m256i fromA8 = _mm256_adds_epu8(square, _mm256_set1_epi8(0x70));
+        const __m256i fromA1 = _mm256_adds_epu8(_mm256_sub_epi8(square, _mm256_set1_epi8(56)), _mm256_set1_epi8(0x70));
+        const __m256i wanted = _mm256_or_si256(_mm256_shuffle_epi8(eighth, fromA8), _mm256_shuffle_epi8(first, fromA1));
+        const __m256i found = _mm256_and_si256(
+            _mm256_andnot_si256(_mm256_cmpeq_epi8(wanted, zero), _mm256_cmpeq_epi8(wanted, bytes[k])), pieces[k]);
+        // Each bit stands on at most one byte of the two: added, the bytes give its "or".
+        eighthFound = _mm256_add_epi8(eighthFound, _mm256_and_si256(found, _mm256_shuffle_epi8(bits, fromA8)));
+        firstFound = _mm256_add_epi8(firstFound, _mm256_and_si256(found, _mm256_shuffle_epi8(bits, fromA1)));
+    }
+    const __m256i totals =
+        _mm256_add_epi64(_mm256_sad_epu8(eighthFound, zero), _mm256_slli_epi64(_mm256_sad_epu8(firstFound, zero), 8));
+    const __m128i halves = _mm_add_epi64(_mm256_castsi256_si128(totals), _mm256_extracti128_si256(totals, 1));
+    const auto found = static_cast<std::uint64_t>(_mm_cvtsi128_si64(halves)) +
+                       static_cast<std::uint64_t>(_mm_extract_epi64(halves, 1));
+    return static_cast<std::uint16_t>(found);
+}
+
+// A placement at the end of a text shorter than 64 bytes: copied into a block first.
+[[gnu::noinline]] std::uint16_t edgeRankMatchesCopied(std::string_view t1, const EdgeRankPattern& pattern) {
+    char block[64] = {};
+    if (!t1.empty()) std::memcpy(block, t1.data(), t1.size());
+    return edgeRankMatchesWide(block, t1.size(), pattern);
+}
+#endif
+
+}  // namespace
+
+std::uint16_t edgeRankMatches(std::string_view text, std::size_t length, const EdgeRankPattern& pattern) {
+#if EPD_WIDE_COMPARES
+    if (scan::hasWideCompares && length <= 64) {
+        if (text.size() >= 64) return edgeRankMatchesWide(text.data(), length, pattern);
+        return edgeRankMatchesCopied(text.substr(0, length), pattern);
+    }
+#endif
+    return edgeRankMatchesNarrow(text.substr(0, length), pattern);
+}
+
+std::uint16_t edgeRankMatches(std::string_view t1, const EdgeRankPattern& pattern) {
+    return edgeRankMatches(t1, t1.size(), pattern);
+}
+
 // Cell [i mod 8 + 1][8 - i div 8] gets entry i; filled file by file so that the
 // writes run along each file's cells (this is on every record's path).
 boardGrid createArray(const squareArray& A) {

@@ -40,6 +40,23 @@ struct EdgeRanks {
 };
 EdgeRanks readEdgeRanks(std::string_view t1);
 
+// Entries asked of the squares of the eighth rank (a8 to h8) and of the first (a1 to h1),
+// 0 where nothing is asked.
+struct EdgeRankPattern {
+    std::array<unsigned char, 8> eighth;
+    std::array<unsigned char, 8> first;
+};
+
+// Which of the entries asked fillSquareArray would give the placement t1: bit k (0 to 7)
+// set when square k gets pattern.eighth[k], bit 8 + k when square 56 + k gets
+// pattern.first[k]. For a program that tests a few home squares and nothing else: a
+// placement of up to 64 bytes is read in one pass that gives every byte its square at
+// once, instead of square by square.
+std::uint16_t edgeRankMatches(std::string_view t1, const EdgeRankPattern& pattern);
+// The same for the placement of `length` bytes that begins text (a record's first token,
+// read in place): the bytes of text after it may be loaded, and are not used.
+std::uint16_t edgeRankMatches(std::string_view text, std::size_t length, const EdgeRankPattern& pattern);
+
 // Cell [f][r] of createArray(A), read from A without building the grid (f and r 0..9).
 constexpr std::int32_t boardCell(const squareArray& A, int f, int r) {
     return f >= 1 && f <= 8 && r >= 1 && r <= 8 ? A[static_cast<std::size_t>(squareIndex(f, r))] : 0;

@@ -17,18 +17,20 @@ bool blankBetween(std::string_view a, std::string_view b) {
 }  // namespace
 
 bool PositionFields::split(std::string_view text) {
-    line = text;
     std::string_view fields[4];
     if (const char* after = scan::fourTokens(text, fields)) {
-        T1 = fields[0];
-        T2 = fields[1];
-        T3 = fields[2];
-        T4 = fields[3];
-        rest = std::string_view(after, static_cast<std::size_t>(text.data() + text.size() - after));
+        take(text, fields, after);
         return true;
     }
+    line = text;
     T1 = T2 = T3 = T4 = rest = {};
     return false;
+}
+
+bool PositionFields::splitAndTest(std::string_view text, bool& rebuilt) {
+    const bool found = split(text);
+    rebuilt = found && isRebuilt();
+    return found;
 }
 
 std::string_view PositionFields::key(std::string& scratch) const {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "scan.hpp"
+
 namespace epd {
 
 struct PositionFields {
@@ -16,6 +18,17 @@ struct PositionFields {
     // With more than three tokens in line: the first four and the rest, and true. With
     // three or fewer: every field and the rest empty, and false.
     bool split(std::string_view line);
+    // The same, and rebuilt set to isRebuilt(): for a line of single blanks both come from
+    // one look at its bytes.
+    bool split(std::string_view text, bool& rebuilt) {
+        std::string_view fields[4];
+        if (const char* after = scan::singleBlankFourTokens(text, fields)) {
+            take(text, fields, after);
+            rebuilt = true;
+            return true;
+        }
+        return splitAndTest(text, rebuilt);
+    }
 
     // positionKey: T1 + " " + T2 + " " + T3 + " " + T4. A view of the line when the
     // fields stand there with single blanks between them (nearly always), else the key
@@ -29,6 +42,17 @@ struct PositionFields {
     // Whether the line is its own rebuild (positionKey + TN): no separator before T1 or
     // after its last token, and single blanks between its tokens.
     bool isRebuilt() const;
+
+private:
+    void take(std::string_view text, const std::string_view (&fields)[4], const char* after) {
+        line = text;
+        T1 = fields[0];
+        T2 = fields[1];
+        T3 = fields[2];
+        T4 = fields[3];
+        rest = std::string_view(after, static_cast<std::size_t>(text.data() + text.size() - after));
+    }
+    bool splitAndTest(std::string_view text, bool& rebuilt);
 };
 
 }  // namespace epd

@@ -856,4 +856,90 @@ inline const char* fourTokens(std::string_view text, std::string_view (&fields)[
     return fourTokensNarrow(text, fields);
 }
 
+#if EPD_WIDE_COMPARES
+// The least byte and the blanks right after a blank of the stretches looked at.
+struct SingleBlankSteps {
+    __m256i least, pairs;
+    // The 32 bytes at p, each paired with the one before; their blanks.
+    __attribute__((target("avx2"))) std::uint32_t step(const char* p) {
+        const __m256i blank = _mm256_set1_epi8(' ');
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p - 1));
+        const __m256i blanks = _mm256_cmpeq_epi8(v, blank);
+        least = _mm256_min_epu8(least, v);
+        pairs = _mm256_or_si256(pairs, _mm256_and_si256(blanks, _mm256_cmpeq_epi8(before, blank)));
+        return static_cast<std::uint32_t>(_mm256_movemask_epi8(blanks));
+    }
+};
+
+// A text of 64 bytes or more: the blanks of its first 64 bytes, then the bytes from 64 on
+// 32 at a time, for a byte of code 13 or below and for a blank after a blank. The tokens
+// are found from the blanks of the first 64 bytes and, for a long placement, of the
+// first step after them. Returns the offsets of the ends of the four tokens, one byte
+// each from the lowest (they lie within the first 96 bytes), or 0: in a register, so that
+// the caller reads them without waiting on stores.
+__attribute__((target("avx2,bmi"))) inline std::uint32_t singleBlankFourEndsWide(std::string_view text) {
+    const char* const p = text.data();
+    const std::size_t n = text.size();
+    const __m256i blank = _mm256_set1_epi8(' ');
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    std::uint64_t blanks = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, blank))) |
+                           static_cast<std::uint64_t>(static_cast<std::uint32_t>(
+                               _mm256_movemask_epi8(_mm256_cmpeq_epi8(b, blank)))) << 32;
+    SingleBlankSteps steps{_mm256_min_epu8(a, b), _mm256_setzero_si256()};
+    std::uint64_t laterBlanks = 0;  // of the bytes from 64 on in the first step, at their offset less 64
+    if (n > 64) {
+        // The last step is moved back to end with the text.
+        const std::size_t from = n >= 96 ? 64 : n - 32;
+        laterBlanks = steps.step(p + from) >> (64 - from);
+        for (std::size_t at = 96; at < n; at += 32) steps.step(p + (at + 32 <= n ? at : n - 32));
+    }
+    const __m256i least = steps.least, pairs = steps.pairs;
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(least, _mm256_set1_epi8(13)), least)) != 0 ||
+        (blanks & (blanks << 1 | 1)) != 0 || !_mm256_testz_si256(pairs, pairs) || p[n - 1] == ' ')
+        return 0;
+    std::uint32_t ends = 0;
+    std::uint64_t base = 0;
+    for (unsigned k = 0; k < 4; ++k) {
+        if (blanks == 0) {
+            // The fourth token goes on past the first 64 bytes, or the tokens past the
+            // first step (a text of four tokens among them).
+            if (base != 0 || laterBlanks == 0) return 0;
+            blanks = laterBlanks;
+            base = 64;
+        }
+        ends |= static_cast<std::uint32_t>(base + _tzcnt_u64(blanks)) << (8 * k);
+        blanks = _blsr_u64(blanks);
+    }
+    return ends;
+}
+#endif
+
+// The first four tokens of text into fields, as fourTokens gives them, when the whole
+// text stands one blank apart (as singleBlanks tells) and the four are found in the same
+// look at its bytes: an unchanged record of that form can be written out as it stands.
+// Returns where the fourth ends, or nullptr when it cannot tell so (fields then
+// unspecified): a text under 64 bytes, or with a byte of code 13 or below anywhere, or
+// with four tokens that do not end within its first 96 bytes, is left to the searches
+// above.
+inline const char* singleBlankFourTokens(std::string_view text, std::string_view (&fields)[4]) {
+#if EPD_WIDE_COMPARES
+    if (hasWideCounts && text.size() >= 64) {
+        const std::uint32_t ends = singleBlankFourEndsWide(text);
+        if (ends == 0) return nullptr;
+        std::size_t start = 0;
+        for (unsigned k = 0; k < 4; ++k) {
+            const std::size_t end = ends >> (8 * k) & 0xFF;
+            fields[k] = std::string_view(text.data() + start, end - start);
+            start = end + 1;
+        }
+        return text.data() + (ends >> 24);
+    }
+#endif
+    (void)text;
+    (void)fields;
+    return nullptr;
+}
+
 }  // namespace epd::scan

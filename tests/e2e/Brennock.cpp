@@ -121,6 +121,30 @@ std::vector<Case> BrennockCases() {
                       {"r3k3/8/8/8/8/8/8/4K2R b - -", "r3k3/8/8/8/8/8/8/4K2R b Kq -", true},
                       {"r3k3/8/8/8/8/8/8/4K2R x - zz", "r3k3/8/8/8/8/8/8/4K2R x Kq zz", true},
                   }),
+        // Records around 64 bytes, where the placement and the spacing are read in one
+        // look at the line, and past them: a placement longer than 64 bytes, fields that
+        // end after byte 64, spacing that breaks after it.
+        tableCase("long_records_and_long_placements",
+                  {
+                      // 72 squares described: reading stops at h1 of "1P1P1P1P", the last rank is never read.
+                      {"r3k2r/pppppppp/1p1p1p1p/p1p1p1p1/pppppppp/PPPPPPPP/P1P1P1P1/1P1P1P1P/R3K2R w KQkq - bm Kf1;",
+                       "r3k2r/pppppppp/1p1p1p1p/p1p1p1p1/pppppppp/PPPPPPPP/P1P1P1P1/1P1P1P1P/R3K2R w kq - bm Kf1;", true},
+                      {"r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2N2N2/PPPP1PPP/R1BQK2R w - - c0 Italian;",
+                       "r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2N2N2/PPPP1PPP/R1BQK2R w KQkq - c0 Italian;", true},
+                      {"rn1qkb1r/pp2pppp/2p2n2/3p1b2/2PP4/2N1PN2/PP3PPP/R1BQKB1R b KQkq - c0 Slav;",
+                       "rn1qkb1r/pp2pppp/2p2n2/3p1b2/2PP4/2N1PN2/PP3PPP/R1BQKB1R b KQkq - c0 Slav;", false},
+                      {"r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2N2N2/PPPP1PPP/R1BQK2R w KQkq e3",
+                       "r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2N2N2/PPPP1PPP/R1BQK2R w KQkq e3", false},
+                      {initial + " w KQkq - c0 Morphy-Isouard Paris;  c1 1-0;",
+                       initial + " w KQkq - c0 Morphy-Isouard Paris; c1 1-0;", false},
+                      {initial + " w KQkq - c0 Morphy-Isouard Paris;\tc1 1-0;",
+                       initial + " w KQkq - c0 Morphy-Isouard Paris; c1 1-0;", false},
+                      {initial + " w - - c0 Morphy-Isouard Paris;\fc1 1-0;",
+                       initial + " w KQkq - c0 Morphy-Isouard Paris; c1 1-0;", true},
+                      // A vertical tab is no separator: the line is its own rebuild.
+                      {initial + " w KQkq - c0 Paris\v1858;", initial + " w KQkq - c0 Paris\v1858;", false},
+                      {"4k3/8/8/8/8/8/8/R3K3 w KQkq -", "4k3/8/8/8/8/8/8/R3K3 w Q -", true},
+                  }),
         tableCase("fields_not_in_a_standard_form_are_kept",
                   {
                       {"r3k2r/8/8/8/8/8/8/R3K2R w qkQK -", "r3k2r/8/8/8/8/8/8/R3K2R w qkQK -", false},

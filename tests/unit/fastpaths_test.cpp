@@ -4,6 +4,7 @@
 // read past its end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -334,5 +335,107 @@ TEST(FastPaths, SingleBlankMarksAsByteByByte) {
                 ASSERT_EQ(marks.odd(marks.equal[0], from, to), quotes % 2 == 1) << v << " " << from << "-" << to;
             }
         }
+    }
+}
+
+// The home-square test against the square array filled byte by byte: placements of
+// every length around 16, 32 and 64 bytes, malformed ones included, read alone (held in
+// exactly their bytes) and in place at the start of a longer text whose further bytes
+// must not count; the entries asked are mostly those the array holds, so that both
+// answers come up.
+TEST(FastPaths, EdgeRankMatchesAsTheSquareArray) {
+    Texts placements(std::string("12345678/09rkRKqQnx\xE9\xFF") + '\0');
+    Texts after(" wKkRr/8");
+    std::mt19937 random(11);
+    auto entry = [&](std::int32_t held) {
+        switch (std::uniform_int_distribution<int>(0, 3)(random)) {
+        case 0: return static_cast<unsigned char>(0);
+        case 1: return static_cast<unsigned char>("rkRK/3\xE9"[std::uniform_int_distribution<int>(0, 6)(random)]);
+        default: return static_cast<unsigned char>(held);
+        }
+    };
+    for (int round = 0; round < 40000; ++round) {
+        const std::string t1 = placements.next(round % 3 == 0 ? 90 : 66);
+        squareArray A;
+        fillSquareArray(A, t1);
+        EdgeRankPattern pattern{};
+        for (std::size_t k = 0; k < 8; ++k) {
+            pattern.eighth[k] = entry(A[k]);
+            pattern.first[k] = entry(A[56 + k]);
+        }
+        std::uint16_t expected = 0;
+        for (std::size_t k = 0; k < 8; ++k) {
+            if (pattern.eighth[k] != 0 && A[k] == pattern.eighth[k]) expected |= static_cast<std::uint16_t>(1u << k);
+            if (pattern.first[k] != 0 && A[56 + k] == pattern.first[k]) expected |= static_cast<std::uint16_t>(1u << (8 + k));
+        }
+        const Exact alone(t1);
+        ASSERT_EQ(edgeRankMatches(alone.view(), pattern), expected) << t1;
+        const Exact inLine(t1 + after.next(80));
+        ASSERT_EQ(edgeRankMatches(inLine.view(), t1.size(), pattern), expected) << inLine.view();
+    }
+    // The rights of the initial position, and none once each king has stepped off.
+    const EdgeRankPattern homes{.eighth = {'r', 0, 0, 0, 'k', 0, 0, 'r'}, .first = {'R', 0, 0, 0, 'K', 0, 0, 'R'}};
+    EXPECT_EQ(edgeRankMatches("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", homes), 0x9191);
+    EXPECT_EQ(edgeRankMatches("rnbq1bnr/ppppkppp/8/8/8/8/PPPPKPPP/RNBQ1BNR", homes), 0x8181);
+}
+
+// The four fields and the single-blank form of a record from one look, against the
+// searches that take them apart: on texts of every length from 64 to past 200, most of
+// them of the form, with a separator other than the blank, two blanks, a blank at
+// either end or a byte of code 13 or below that is no separator put in at random.
+TEST(FastPaths, SingleBlankFourTokensAsTheSearches) {
+    std::mt19937 random(5);
+    const std::string words[] = {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "r3k2r/8/8/8/8/8/8/R3K2R", "w", "b",
+                                 "KQkq", "-", "e3", "c0", "\"a b\";", std::string(40, 'x'), "\xE9\xFF", "id"};
+    const std::string breaks[] = {" ", "  ", "\t", "\f", "\r", "\n", "\v", std::string(1, '\0'), " \t"};
+#if EPD_WIDE_COMPARES
+    const bool wide = scan::hasWideCounts;
+#else
+    const bool wide = false;
+#endif
+    PositionFields expected, found;
+    for (int round = 0; round < 40000; ++round) {
+        std::string s;
+        const std::size_t length = std::uniform_int_distribution<std::size_t>(50, round % 4 == 0 ? 260 : 120)(random);
+        while (s.size() < length) {
+            if (!s.empty()) s += ' ';
+            s += words[std::uniform_int_distribution<std::size_t>(0, std::size(words) - 1)(random)];
+        }
+        if (round % 3 == 0) {
+            const std::string& b = breaks[std::uniform_int_distribution<std::size_t>(0, std::size(breaks) - 1)(random)];
+            // At either end, or anywhere.
+            const std::size_t at = round % 9 == 0 ? 0 : round % 9 == 3 ? s.size()
+                                                      : std::uniform_int_distribution<std::size_t>(0, s.size())(random);
+            s.insert(at, b);
+        }
+        const Exact text(s);
+        const std::string_view v = text.view();
+        std::string_view fields[4];
+        const char* after = scan::singleBlankFourTokens(v, fields);
+        const bool hasFields = expected.split(v);
+        const bool form = hasFields && expected.isRebuilt();
+        const bool noLowByte = std::none_of(v.begin(), v.end(), [](char c) { return static_cast<unsigned char>(c) <= 13; });
+        if (after) {
+            ASSERT_TRUE(form) << v;
+            ASSERT_TRUE(noLowByte) << v;
+            ASSERT_EQ(fields[0], expected.T1) << v;
+            ASSERT_EQ(fields[1], expected.T2) << v;
+            ASSERT_EQ(fields[2], expected.T3) << v;
+            ASSERT_EQ(fields[3], expected.T4) << v;
+            ASSERT_EQ(after, expected.T4.data() + expected.T4.size()) << v;
+        } else if (wide && form && noLowByte && v.size() >= 64) {
+            // Left to the searches only when no blank follows the fourth token within
+            // the first 96 bytes.
+            const std::size_t end = static_cast<std::size_t>(expected.T4.data() + expected.T4.size() - v.data());
+            ASSERT_TRUE(end >= 96 || end == v.size()) << v;
+        }
+        bool rebuilt = !form;
+        ASSERT_EQ(found.split(v, rebuilt), hasFields) << v;
+        ASSERT_EQ(rebuilt, form) << v;
+        ASSERT_EQ(found.T1, expected.T1);
+        ASSERT_EQ(found.T2, expected.T2);
+        ASSERT_EQ(found.T3, expected.T3);
+        ASSERT_EQ(found.T4, expected.T4);
+        ASSERT_EQ(found.rest, expected.rest);
     }
 }

@@ -1,6 +1,7 @@
 // Brennock: sets the castling availability of every record to the rights that
 // the placement allows (king and rook on their home squares), and lists the
 // records whose castling field changed.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,17 +24,47 @@ constexpr std::string_view usage[] = {
 const FailureSet readingFailures{.missingToken = NoToken::Plain, .fileNotFound = NotFound::Short};
 const FailureSet closingFailures{.missingToken = NoToken::LineFeed};
 
-// "-", or a non-empty selection of K, Q, k, q in that order.
-bool isStandardForm(std::string_view t3) {
-    if (t3 == "-") return true;
-    if (t3.empty()) return false;
-    int last = 0;  // the place in K, Q, k, q of the letter before
+// The four rights as bits, in the order their letters stand in a field.
+constexpr unsigned rightK = 8, rightQ = 4, rightk = 2, rightq = 1;
+
+// The sixteen standard forms, each at the bits of the rights it holds.
+constexpr std::string_view standardForms[16] = {"-",  "q",   "k",   "kq",  "Q",   "Qq",  "Qk",   "Qkq",
+                                                "K",  "Kq",  "Kk",  "Kkq", "KQ",  "KQq", "KQk",  "KQkq"};
+
+// The bit of each castling letter, 0 for any other byte.
+constexpr auto rightOf = [] {
+    std::array<unsigned char, 256> bits{};
+    bits['K'] = rightK;
+    bits['Q'] = rightQ;
+    bits['k'] = rightk;
+    bits['q'] = rightq;
+    return bits;
+}();
+
+// The rights of a field in a standard form ("-", or a non-empty selection of K, Q, k,
+// q in that order); -1 for any other field.
+int standardRights(std::string_view t3) {
+    if (t3 == "-") return 0;
+    if (t3.empty()) return -1;
+    unsigned rights = 0, last = 16;  // the bit of the letter before: each must be lower
     for (char c : t3) {
-        const int place = c == 'K' ? 1 : c == 'Q' ? 2 : c == 'k' ? 3 : c == 'q' ? 4 : 0;
-        if (place <= last) return false;
-        last = place;
+        const unsigned bit = rightOf[static_cast<unsigned char>(c)];
+        if (bit == 0 || bit >= last) return -1;
+        rights |= bit;
+        last = bit;
     }
-    return true;
+    return static_cast<int>(rights);
+}
+
+// The kings' and rooks' home squares: a8, e8, h8 for Black, a1, e1, h1 for White.
+constexpr EdgeRankPattern homes{.eighth = {'r', 0, 0, 0, 'k', 0, 0, 'r'}, .first = {'R', 0, 0, 0, 'K', 0, 0, 'R'}};
+constexpr std::uint16_t a8 = 1u << 0, e8 = 1u << 4, h8 = 1u << 7, a1 = 1u << 8, e1 = 1u << 12, h1 = 1u << 15;
+
+// The rights the placement allows: a king and its rook on their home squares.
+unsigned allowedRights(std::uint16_t home) {
+    auto both = [home](std::uint16_t king, std::uint16_t rook) { return (home & king) != 0 && (home & rook) != 0; };
+    return (both(e1, h1) ? rightK : 0) | (both(e1, a1) ? rightQ : 0) | (both(e8, h8) ? rightk : 0) |
+           (both(e8, a8) ? rightq : 0);
 }
 
 void brennock(Run& run) {
@@ -54,16 +85,17 @@ void brennock(Run& run) {
         manifest.create();
 
         PositionFields record;
-        std::string T3, key, TN, R;
+        std::string key, TN, R;
 
         while (auto raw = run.readLine(in)) {
-            std::string_view Lcurr = run.holdCurrentLine(stripBom(trim(*raw)));
+            std::string_view Lcurr = run.holdCurrentLine(stripBom(trim(*raw)), in);
             if (Lcurr.empty()) {
                 outCP.line();
                 continue;
             }
             ++numin;
-            if (!record.split(Lcurr)) {
+            bool rebuilt;
+            if (!record.split(Lcurr, rebuilt)) {
                 // No fields to rebuild: the line is kept as it came.
                 outCP.line(Lcurr);
                 ++numout;
@@ -71,35 +103,23 @@ void brennock(Run& run) {
             }
             // Six cells of the grid decide, the kings' and the rooks' home squares, read
             // straight from the placement: [5][8], [1][8], [8][8] of Black and [5][1],
-            // [1][1], [8][1] of White.
-            const EdgeRanks ranks = readEdgeRanks(record.T1);
-            const bool blackKing = ranks.eighth[4] == 'k', whiteKing = ranks.first[4] == 'K';
-            const bool type1 = blackKing && ranks.eighth[0] == 'r';
-            const bool type2 = blackKing && ranks.eighth[7] == 'r';
-            const bool type3 = whiteKing && ranks.first[0] == 'R';
-            const bool type4 = whiteKing && ranks.first[7] == 'R';
-
-            bool change = false;
-            if (isStandardForm(record.T3)) {
-                T3.clear();
-                if (type4) T3 += 'K';
-                if (type3) T3 += 'Q';
-                if (type2) T3 += 'k';
-                if (type1) T3 += 'q';
-                if (T3.empty()) T3 += '-';
-                change = T3 != record.T3;
-            }
+            // [1][1], [8][1] of White. The placement is read in place, in the line.
+            const std::string_view fromT1 = Lcurr.substr(static_cast<std::size_t>(record.T1.data() - Lcurr.data()));
+            const std::uint16_t home = edgeRankMatches(fromT1, record.T1.size(), homes);
+            const unsigned allowed = allowedRights(home);
+            const int rights = standardRights(record.T3);
+            const bool change = rights >= 0 && static_cast<unsigned>(rights) != allowed;
 
             ++numout;
             if (!change) {
                 // The rebuild of an unchanged record is the line itself when its tokens
                 // already stand with single blanks, as they nearly always do.
-                if (record.isRebuilt()) outCP.line(Lcurr);
+                if (rebuilt) outCP.line(Lcurr);
                 else outCP.line(record.key(key), record.operations(TN));
                 continue;
             }
             R.clear();
-            appendPositionKey(R, record.T1, record.T2, T3, record.T4);
+            appendPositionKey(R, record.T1, record.T2, standardForms[allowed], record.T4);
             R += record.operations(TN);
             outCP.line(R);
             manifest.line("Line ", run.inputLineCounter);
