@@ -703,6 +703,35 @@ struct LineMarks {
     }
 };
 
+// The marks (Block gives them, NarrowMarks or WideMarks) of the up to 64 bytes of text
+// from at on (at < text.size()), bit i for byte at + i; bits past the end are clear.
+// Only the bytes of text are read: a short last stretch is looked at as the 64 bytes
+// that end the text, or, in a text shorter than 64, as a copy.
+template <class Block>
+inline Marks marksAt(std::string_view text, std::size_t at, const Block& block) {
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    const std::size_t left = n - at;
+    if (left >= 64) return block(p + at);
+    Marks m;
+    if (n >= 64) {
+        m = block(p + n - 64);
+        const unsigned drop = static_cast<unsigned>(64 - left);
+        m.blanks >>= drop;
+        m.low >>= drop;
+        for (std::uint64_t& e : m.equal) e >>= drop;
+    } else {
+        char copy[64] = {};
+        std::memcpy(copy, p, n);
+        m = block(copy);
+        const std::uint64_t within = ~std::uint64_t{0} >> (64 - left);  // the zeros are low bytes
+        m.blanks &= within;
+        m.low &= within;
+        for (std::uint64_t& e : m.equal) e &= within;
+    }
+    return m;
+}
+
 template <class Block>
 inline bool singleBlankMarksWith(std::string_view text, LineMarks& marks, const Block& block) {
     const char* p = text.data();
@@ -712,25 +741,7 @@ inline bool singleBlankMarksWith(std::string_view text, LineMarks& marks, const 
     std::uint64_t low = 0, doubled = 0;
     std::uint64_t blankBefore = 1;  // a blank first is no single blank
     for (std::size_t at = 0, w = 0; at < n; at += 64, ++w) {
-        const std::size_t left = n - at;
-        Marks m;
-        if (left >= 64) {
-            m = block(p + at);
-        } else if (n >= 64) {
-            m = block(p + n - 64);
-            const unsigned drop = static_cast<unsigned>(64 - left);
-            m.blanks >>= drop;
-            m.low >>= drop;
-            for (std::uint64_t& e : m.equal) e >>= drop;
-        } else {
-            char copy[64] = {};
-            std::memcpy(copy, p, n);
-            m = block(copy);
-            const std::uint64_t within = ~std::uint64_t{0} >> (64 - left);  // the zeros are low bytes
-            m.blanks &= within;
-            m.low &= within;
-            for (std::uint64_t& e : m.equal) e &= within;
-        }
+        const Marks m = marksAt(text, at, block);
         low |= m.low;
         doubled |= m.blanks & (m.blanks << 1 | blankBefore);
         marks.blanks[w] = m.blanks;
@@ -740,6 +751,12 @@ inline bool singleBlankMarksWith(std::string_view text, LineMarks& marks, const 
         blankBefore = m.blanks >> 63;
     }
     return (low | doubled) == 0 && (n == 0 || p[n - 1] != ' ');
+}
+
+// Bit i set when bits has an odd number of bits set at or below i.
+inline std::uint64_t prefixParity(std::uint64_t bits) {
+    for (unsigned shift = 1; shift < 64; shift *= 2) bits ^= bits << shift;
+    return bits;
 }
 
 #if EPD_WIDE_COMPARES
