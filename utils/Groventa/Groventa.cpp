@@ -138,74 +138,79 @@ inline char* copyBytes(char* to, const char* from, std::size_t size) {
 constexpr std::size_t longestFastLine = std::size_t{1} << 16;
 
 // One line done in one pass over its 64-byte words, when its tokens stand one blank
-// apart, as nearly all do. Each word's marks (blanks, quotes, semicolons, bytes equal to
-// the opcode's first) give at once the blank before the operations (the fourth), the
-// token starts that may be the opcode and the blanks that follow a ";"; only a word where
-// one of these matters has its quote parity worked out byte by byte. The kept text and
-// the removed operations are copied as pieces of the line straight into room reserved in
-// both outputs. The rules are those of removeOperations: a token equal to op after an
-// even number of quotes starts an operation, which ends with the first token ending with
-// ";" after an even number of quotes from its start, or with the line. An operation so
-// ended holds its quotes in pairs, so the parity from the fourth blank serves every one.
-// Returns false, having committed nothing, for a line of any other form.
+// apart, as nearly all do. Each
+// word's marks (blanks, quotes, semicolons, bytes equal to the opcode's first) give at
+// once the blank before the operations (the fourth), the token starts that may be the
+// opcode and the blanks that follow a ";"; only a word where one of these matters has
+// its quote parity worked out byte by byte. The kept text and the removed operations are
+// copied as pieces of the line straight into room reserved in both outputs. The rules
+// are those of removeOperations: a token equal to op after an even number of quotes
+// starts an operation, which ends with the first token ending with ";" after an even
+// number of quotes from its start, or with the line. An operation so ended holds its
+// quotes in pairs, so the parity from the fourth blank serves every one. Returns false,
+// having committed nothing, for a line of any other form. op.isToken holds.
 template <class Block>
 inline bool removeFromSingleBlanksWith(std::string_view line, const Opcode& op, LineWriter& outR, LineWriter& rlist,
                                        const Block& block) {
     const char* const p = line.data();
     const std::size_t n = line.size();
-    if (n > longestFastLine || (n != 0 && p[n - 1] == ' ')) return false;
+    if (n == 0 || n > longestFastLine || p[n - 1] == ' ') return false;
+    std::uint64_t blankBefore = 1;  // a blank first is no single blank
+    auto singleBlanks = [&](const scan::Marks& m) { return (m.low | (m.blanks & (m.blanks << 1 | blankBefore))) == 0; };
+    // The words up to the one with the fourth blank, the end of the position fields.
+    scan::Marks m = scan::marksAt(line, 0, block);
+    if (!singleBlanks(m)) return false;
+    std::size_t at = 0;
+    std::size_t blanksToGo = 4;
+    for (std::size_t here; (here = static_cast<std::size_t>(std::popcount(m.blanks))) < blanksToGo;) {
+        blanksToGo -= here;
+        blankBefore = m.blanks >> 63;
+        at += 64;
+        if (at >= n) {
+            // Four tokens (three blanks): the fields, each followed by a blank; fewer:
+            // copied as read.
+            outR.line(line, blanksToGo == 1 ? " " : "");
+            rlist.line();
+            return true;
+        }
+        m = scan::marksAt(line, at, block);
+        if (!singleBlanks(m)) return false;
+    }
     // Each output gets at most the line and one blank, then its ending.
     char* o = outR.reserve(n + 3);
     char* r = rlist.reserve(n + 3);
-    const std::uint64_t opStarts = op.isToken ? ~std::uint64_t{0} : 0;
 
-    std::size_t blanksToGo = 4;  // to the end of the position fields
-    std::size_t kept = 0;        // where the kept text not yet written begins
-    std::size_t opFrom = n;      // where the open operation begins; n while none is open
-    std::uint64_t blankBefore = 1;  // a blank first is no single blank
+    std::size_t kept = 0;    // where the kept text not yet written begins
+    std::size_t opFrom = n;  // where the open operation begins; n while none is open
     std::uint64_t semicolonBefore = 0;
     std::uint64_t oddBefore = 0;  // all bits set after an odd number of quotes
-    for (std::size_t at = 0; at < n; at += 64) {
-        const scan::Marks m = scan::marksAt(line, at, block);
-        const std::uint64_t blanks = m.blanks;
-        const std::uint64_t afterBlank = blanks << 1 | blankBefore;
-        if ((m.low | (blanks & afterBlank)) != 0) return false;
-        const std::uint64_t closers = blanks & (m.equal[1] << 1 | semicolonBefore);
-        blankBefore = blanks >> 63;
+    // The operations that start or end in the word at `at`, from the bits of counted on
+    // (those after the fourth blank).
+    auto operations = [&](const scan::Marks& m, std::size_t at, std::uint64_t counted) {
+        const std::uint64_t afterBlank = m.blanks << 1 | blankBefore;
+        const std::uint64_t closers = m.blanks & (m.equal[1] << 1 | semicolonBefore);
+        blankBefore = m.blanks >> 63;
         semicolonBefore = m.equal[1] >> 63;
-        std::uint64_t counted = ~std::uint64_t{0};  // the bits after the fourth blank
-        if (blanksToGo != 0) {
-            const auto here = static_cast<std::size_t>(std::popcount(blanks));
-            if (here < blanksToGo) {
-                blanksToGo -= here;
-                continue;
-            }
-            std::uint64_t b = blanks;
-            for (; blanksToGo > 1; --blanksToGo) b &= b - 1;
-            blanksToGo = 0;
-            counted = ~std::uint64_t{0} << std::countr_zero(b) << 1;
-        }
         const std::uint64_t quotes = m.equal[0] & counted;
-        std::uint64_t starts = m.equal[2] & afterBlank & counted & opStarts;
+        std::uint64_t starts = m.equal[2] & afterBlank & counted;
         if ((opFrom == n ? starts : closers) == 0) {
             oddBefore ^= static_cast<std::uint64_t>(-static_cast<std::int64_t>(std::popcount(quotes) & 1));
-            continue;
+            return;
         }
         const std::uint64_t odd = scan::prefixParity(quotes) ^ oddBefore;  // through each byte
         oddBefore = static_cast<std::uint64_t>(-static_cast<std::int64_t>(odd >> 63));
         starts &= ~(odd ^ quotes);
         const std::uint64_t ends = closers & ~odd;
-        // The operations that start and end in this word, in turn.
         for (std::uint64_t from = ~std::uint64_t{0};;) {
             if (opFrom == n) {
                 for (starts &= from; starts != 0; starts &= starts - 1)
                     if (op.at(p, n, at + static_cast<std::size_t>(std::countr_zero(starts)))) break;
-                if (starts == 0) break;
+                if (starts == 0) return;
                 opFrom = at + static_cast<std::size_t>(std::countr_zero(starts));
                 from = ~std::uint64_t{0} << std::countr_zero(starts) << 1;
             }
             const std::uint64_t end = ends & from;
-            if (end == 0) break;
+            if (end == 0) return;
             const std::size_t to = at + static_cast<std::size_t>(std::countr_zero(end));
             o = copyBytes(o, p + kept, opFrom - kept);
             r = copyBytes(r, p + opFrom, to - opFrom);
@@ -214,14 +219,17 @@ inline bool removeFromSingleBlanksWith(std::string_view line, const Opcode& op, 
             opFrom = n;
             from = ~std::uint64_t{0} << std::countr_zero(end) << 1;
         }
+    };
+    std::uint64_t fourth = m.blanks;
+    for (; blanksToGo > 1; --blanksToGo) fourth &= fourth - 1;
+    operations(m, at, ~std::uint64_t{0} << std::countr_zero(fourth) << 1);
+    for (at += 64; at < n; at += 64) {
+        m = scan::marksAt(line, at, block);
+        if (!singleBlanks(m)) return false;
+        operations(m, at, ~std::uint64_t{0});
     }
 
-    if (blanksToGo != 0) {
-        // Four tokens (three blanks): the fields, each followed by a blank; fewer: copied
-        // as read.
-        o = copyBytes(o, p, n);
-        if (blanksToGo == 1) *o++ = ' ';
-    } else if (opFrom < n) {
+    if (opFrom < n) {
         o = copyBytes(o, p + kept, opFrom - kept);
         r = copyBytes(r, p + opFrom, n - opFrom);
         *r++ = ' ';
@@ -236,22 +244,48 @@ inline bool removeFromSingleBlanksWith(std::string_view line, const Opcode& op, 
     return true;
 }
 
+// A line of any form: split into its tokens where it is not read from its marks.
+[[gnu::noinline]] void removeFromAnyLine(std::string_view line, std::string_view op, LineWriter& outR, LineWriter& rlist,
+                                         std::vector<std::string_view>& tokens) {
+    std::string_view fields[4];
+    if (const char* after = scan::fourTokens(line, fields)) {
+        removeOperations(line, line.substr(static_cast<std::size_t>(after - line.data())), op, outR, rlist, tokens);
+    } else {
+        // Three tokens or fewer: copied as read.
+        outR.line(line);
+        rlist.line();
+    }
+}
+
+// Every line of the input in turn, each as its Part's steps say; the loop and the
+// single-blank way are compiled as one, for the processor's compares that Block uses.
+template <class Block>
+inline void removeFromEveryLine(Run& run, LineReader& in, const Opcode& op, LineWriter& outR, LineWriter& rlist,
+                                const Block& block) {
+    std::vector<std::string_view> tokens;
+    while (auto raw = run.readLine(in)) {
+        std::string_view Lcurr = run.holdCurrentLine(stripBom(trim(*raw)), in);
+        if (!op.isToken || !removeFromSingleBlanksWith(Lcurr, op, outR, rlist, block))
+            removeFromAnyLine(Lcurr, op.text, outR, rlist, tokens);
+    }
+}
+
 #if EPD_WIDE_COMPARES
-__attribute__((target("avx2,popcnt,bmi"), flatten)) bool removeFromSingleBlanksWide(std::string_view line, const Opcode& op,
-                                                                          LineWriter& outR, LineWriter& rlist,
-                                                                          const char (&chars)[3]) {
-    const bool single = removeFromSingleBlanksWith(line, op, outR, rlist, scan::WideMarks(chars));
+__attribute__((target("avx2,popcnt,bmi"), flatten)) void removeFromEveryLineWide(Run& run, LineReader& in,
+                                                                                 const Opcode& op, LineWriter& outR,
+                                                                                 LineWriter& rlist,
+                                                                                 const char (&chars)[3]) {
+    removeFromEveryLine(run, in, op, outR, rlist, scan::WideMarks{chars});
     _mm256_zeroupper();
-    return single;
 }
 #endif
 
-bool removeFromSingleBlanks(std::string_view line, const Opcode& op, LineWriter& outR, LineWriter& rlist) {
+void removeFromEveryLine(Run& run, LineReader& in, const Opcode& op, LineWriter& outR, LineWriter& rlist) {
     const char chars[3] = {'"', ';', op.isToken ? op.text[0] : '"'};
 #if EPD_WIDE_COMPARES
-    if (scan::hasWideCounts) return removeFromSingleBlanksWide(line, op, outR, rlist, chars);
+    if (scan::hasWideCounts) return removeFromEveryLineWide(run, in, op, outR, rlist, chars);
 #endif
-    return removeFromSingleBlanksWith(line, op, outR, rlist, scan::NarrowMarks{chars});
+    removeFromEveryLine(run, in, op, outR, rlist, scan::NarrowMarks{chars});
 }
 
 void groventa(Run& run) {
@@ -269,21 +303,8 @@ void groventa(Run& run) {
         rlist.create();
         in.open();
 
-        std::vector<std::string_view> tokens;
-        std::string_view fields[4];
         const Opcode opcode{op, !op.empty() && scan::tokenEnd(op.data(), op.data() + op.size()) == op.data() + op.size()};
-        while (auto raw = run.readLine(in)) {
-            std::string_view Lcurr = run.holdCurrentLine(stripBom(trim(*raw)), in);
-            if (removeFromSingleBlanks(Lcurr, opcode, outR, rlist)) continue;
-            if (const char* after = scan::fourTokens(Lcurr, fields)) {
-                removeOperations(Lcurr, Lcurr.substr(static_cast<std::size_t>(after - Lcurr.data())), op, outR, rlist,
-                                 tokens);
-            } else {
-                // Three tokens or fewer: copied as read.
-                outR.line(Lcurr);
-                rlist.line();
-            }
-        }
+        removeFromEveryLine(run, in, opcode, outR, rlist);
     });
 
     run.closingPhase(closing, [&] {
