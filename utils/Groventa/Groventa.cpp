@@ -108,31 +108,6 @@ struct Opcode {
     }
 };
 
-// Copies size bytes from from to to and returns the end of the copy: inline, in steps of
-// fixed length that read and write only those bytes (the pieces of a record are short,
-// and a call would cost more than the copy).
-inline char* copyBytes(char* to, const char* from, std::size_t size) {
-    if (size >= 16) {
-        for (std::size_t done = 0; done + 32 < size; done += 32) std::memcpy(to + done, from + done, 32);
-        if (size >= 32) std::memcpy(to + size - 32, from + size - 32, 32);
-        else {
-            std::memcpy(to, from, 16);
-            std::memcpy(to + size - 16, from + size - 16, 16);
-        }
-    } else if (size >= 8) {
-        std::memcpy(to, from, 8);
-        std::memcpy(to + size - 8, from + size - 8, 8);
-    } else if (size >= 4) {
-        std::memcpy(to, from, 4);
-        std::memcpy(to + size - 4, from + size - 4, 4);
-    } else if (size != 0) {
-        to[0] = from[0];
-        to[size / 2] = from[size / 2];
-        to[size - 1] = from[size - 1];
-    }
-    return to + size;
-}
-
 // Lines longer than this take the general way, so that the room reserved for one never
 // grows a buffer.
 constexpr std::size_t longestFastLine = std::size_t{1} << 16;
