@@ -113,17 +113,17 @@ struct Opcode {
 constexpr std::size_t longestFastLine = std::size_t{1} << 16;
 
 // One line done in one pass over its 64-byte words, when its tokens stand one blank
-// apart, as nearly all do. Each
-// word's marks (blanks, quotes, semicolons, bytes equal to the opcode's first) give at
-// once the blank before the operations (the fourth), the token starts that may be the
-// opcode and the blanks that follow a ";"; only a word where one of these matters has
-// its quote parity worked out byte by byte. The kept text and the removed operations are
-// copied as pieces of the line straight into room reserved in both outputs. The rules
-// are those of removeOperations: a token equal to op after an even number of quotes
-// starts an operation, which ends with the first token ending with ";" after an even
-// number of quotes from its start, or with the line. An operation so ended holds its
-// quotes in pairs, so the parity from the fourth blank serves every one. Returns false,
-// having committed nothing, for a line of any other form. op.isToken holds.
+// apart, as nearly all do. Each word's marks (blanks, quotes, semicolons, bytes equal to
+// the opcode's first) give at once the blank before the operations (the fourth), the
+// token starts that may be the opcode and the blanks that follow a ";"; only a word where
+// one of these matters has its quote parity worked out byte by byte. The kept text and
+// the removed operations are copied as pieces of the line straight into room reserved in
+// both outputs. The rules are those of removeOperations: a token equal to op after an
+// even number of quotes starts an operation, which ends with the first token ending with
+// ";" after an even number of quotes from its start, or with the line. An operation so
+// ended holds its quotes in pairs, so the parity from the fourth blank serves every one.
+// Returns false, having committed nothing, for a line of any other form. op.isToken
+// holds.
 template <class Block>
 inline bool removeFromSingleBlanksWith(std::string_view line, const Opcode& op, LineWriter& outR, LineWriter& rlist,
                                        const Block& block) {
@@ -232,8 +232,8 @@ inline bool removeFromSingleBlanksWith(std::string_view line, const Opcode& op, 
     }
 }
 
-// Every line of the input in turn, each as its Part's steps say; the loop and the
-// single-blank way are compiled as one, for the processor's compares that Block uses.
+// Every line of the input in turn. The loop and the single-blank way are compiled as
+// one, for the compares that Block uses: nothing is set up again for each line.
 template <class Block>
 inline void removeFromEveryLine(Run& run, LineReader& in, const Opcode& op, LineWriter& outR, LineWriter& rlist,
                                 const Block& block) {
@@ -246,6 +246,7 @@ inline void removeFromEveryLine(Run& run, LineReader& in, const Opcode& op, Line
 }
 
 #if EPD_WIDE_COMPARES
+// The same with the 32-byte compares and the bit instructions, where the processor has them.
 __attribute__((target("avx2,popcnt,bmi"), flatten)) void removeFromEveryLineWide(Run& run, LineReader& in,
                                                                                  const Opcode& op, LineWriter& outR,
                                                                                  LineWriter& rlist,
