@@ -196,7 +196,14 @@ inline bool removeFromSingleBlanksWith(std::string_view line, const Opcode& op, 
         }
     };
     std::uint64_t fourth = m.blanks;
-    for (; blanksToGo > 1; --blanksToGo) fourth &= fourth - 1;
+    if (blanksToGo == 4) {
+        // The fields within the first word, as nearly always: three bits off without a loop.
+        fourth &= fourth - 1;
+        fourth &= fourth - 1;
+        fourth &= fourth - 1;
+    } else {
+        for (; blanksToGo > 1; --blanksToGo) fourth &= fourth - 1;
+    }
     operations(m, at, ~std::uint64_t{0} << std::countr_zero(fourth) << 1);
     for (at += 64; at < n; at += 64) {
         m = scan::marksAt(line, at, block);
