@@ -263,12 +263,18 @@ __attribute__((target("avx2,popcnt,bmi"), flatten)) void removeFromEveryLineWide
 }
 #endif
 
+// The same with the sixteen-byte compares.
+[[gnu::flatten]] void removeFromEveryLineNarrow(Run& run, LineReader& in, const Opcode& op, LineWriter& outR,
+                                               LineWriter& rlist, const char (&chars)[3]) {
+    removeFromEveryLine(run, in, op, outR, rlist, scan::NarrowMarks{chars});
+}
+
 void removeFromEveryLine(Run& run, LineReader& in, const Opcode& op, LineWriter& outR, LineWriter& rlist) {
     const char chars[3] = {'"', ';', op.isToken ? op.text[0] : '"'};
 #if EPD_WIDE_COMPARES
     if (scan::hasWideCounts) return removeFromEveryLineWide(run, in, op, outR, rlist, chars);
 #endif
-    removeFromEveryLine(run, in, op, outR, rlist, scan::NarrowMarks{chars});
+    removeFromEveryLineNarrow(run, in, op, outR, rlist, chars);
 }
 
 void groventa(Run& run) {
