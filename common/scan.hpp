@@ -648,9 +648,12 @@ struct Marks {
 // The marks of the 64 bytes at p, sixteen at a time.
 struct NarrowMarks {
     const char (&chars)[3];
-    Marks operator()(const char* p) const {
+    Marks operator()(const char* p) const { return first<64>(p); }
+    // The marks of the first `bytes` (16, 32, 48 or 64) bytes at p, the other bits clear.
+    template <unsigned bytes>
+    Marks first(const char* p) const {
         Marks m;
-        for (unsigned at = 0; at < 64; at += 16) {
+        for (unsigned at = 0; at < bytes; at += 16) {
 #if defined(__SSE2__)
             const __m128i v = load16(p + at);
             const unsigned blanks = bitsOf(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')));
@@ -679,9 +682,12 @@ struct WideMarks {
     __attribute__((target("avx2"))) static std::uint64_t bits(__m256i matches) {
         return static_cast<std::uint32_t>(_mm256_movemask_epi8(matches));
     }
-    __attribute__((target("avx2"))) Marks operator()(const char* p) const {
+    __attribute__((target("avx2"))) Marks operator()(const char* p) const { return first<64>(p); }
+    // The marks of the first `bytes` (32 or 64) bytes at p, the other bits clear.
+    template <unsigned bytes>
+    __attribute__((target("avx2"))) Marks first(const char* p) const {
         Marks m;
-        for (unsigned at = 0; at < 64; at += 32) {
+        for (unsigned at = 0; at < bytes; at += 32) {
             const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at));
             m.blanks |= bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(' '))) << at;
             m.low |= bits(_mm256_cmpeq_epi8(_mm256_min_epu8(v, _mm256_set1_epi8(13)), v)) << at;
@@ -726,6 +732,42 @@ struct LineMarks {
     }
 };
 
+// The marks (Block gives them, NarrowMarks or WideMarks) of the up to 64 bytes of text
+// from at on (at < text.size()), bit i for byte at + i; bits past the end are clear.
+// Only the bytes of text are read: a short last stretch is looked at as the 32 or 64
+// bytes that end the text, or, in a text shorter than 64, as a copy.
+template <class Block>
+inline Marks marksAt(std::string_view text, std::size_t at, const Block& block) {
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    const std::size_t left = n - at;
+    if (left >= 64) return block(p + at);
+    Marks m;
+    if (n >= 64) {
+        // Most lines end a few bytes into a word: half a word is looked at when it will do.
+        unsigned drop;
+        if (left <= 32) {
+            m = block.template first<32>(p + n - 32);
+            drop = static_cast<unsigned>(32 - left);
+        } else {
+            m = block(p + n - 64);
+            drop = static_cast<unsigned>(64 - left);
+        }
+        m.blanks >>= drop;
+        m.low >>= drop;
+        for (std::uint64_t& e : m.equal) e >>= drop;
+    } else {
+        char copy[64] = {};
+        std::memcpy(copy, p, n);
+        m = block(copy);
+        const std::uint64_t within = ~std::uint64_t{0} >> (64 - left);  // the zeros are low bytes
+        m.blanks &= within;
+        m.low &= within;
+        for (std::uint64_t& e : m.equal) e &= within;
+    }
+    return m;
+}
+
 template <class Block>
 inline bool singleBlankMarksWith(std::string_view text, LineMarks& marks, const Block& block) {
     const char* p = text.data();
@@ -735,25 +777,7 @@ inline bool singleBlankMarksWith(std::string_view text, LineMarks& marks, const 
     std::uint64_t low = 0, doubled = 0;
     std::uint64_t blankBefore = 1;  // a blank first is no single blank
     for (std::size_t at = 0, w = 0; at < n; at += 64, ++w) {
-        const std::size_t left = n - at;
-        Marks m;
-        if (left >= 64) {
-            m = block(p + at);
-        } else if (n >= 64) {
-            m = block(p + n - 64);
-            const unsigned drop = static_cast<unsigned>(64 - left);
-            m.blanks >>= drop;
-            m.low >>= drop;
-            for (std::uint64_t& e : m.equal) e >>= drop;
-        } else {
-            char copy[64] = {};
-            std::memcpy(copy, p, n);
-            m = block(copy);
-            const std::uint64_t within = ~std::uint64_t{0} >> (64 - left);  // the zeros are low bytes
-            m.blanks &= within;
-            m.low &= within;
-            for (std::uint64_t& e : m.equal) e &= within;
-        }
+        const Marks m = marksAt(text, at, block);
         low |= m.low;
         doubled |= m.blanks & (m.blanks << 1 | blankBefore);
         marks.blanks[w] = m.blanks;
@@ -763,6 +787,12 @@ inline bool singleBlankMarksWith(std::string_view text, LineMarks& marks, const 
         blankBefore = m.blanks >> 63;
     }
     return (low | doubled) == 0 && (n == 0 || p[n - 1] != ' ');
+}
+
+// Bit i set when bits has an odd number of bits set at or below i.
+inline std::uint64_t prefixParity(std::uint64_t bits) {
+    for (unsigned shift = 1; shift < 64; shift *= 2) bits ^= bits << shift;
+    return bits;
 }
 
 #if EPD_WIDE_COMPARES

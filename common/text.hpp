@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,34 @@ inline constexpr auto tokenSeparators = [] {
     return table;
 }();
 inline bool isTokenSeparator(unsigned char c) { return tokenSeparators[c]; }
+
+// Copies size bytes from `from` to `to` and returns the end of the copy: inline, in steps
+// of fixed length that read and write only those bytes. The pieces of a record are
+// short, and a call to a copy of any length costs more than copying them.
+inline char* copyBytes(char* to, const char* from, std::size_t size) {
+    if (size >= 16) {
+        std::size_t done = 0;
+        for (; done + 64 < size; done += 64) std::memcpy(to + done, from + done, 64);
+        if (done + 32 < size) std::memcpy(to + done, from + done, 32);
+        if (size >= 32) {
+            std::memcpy(to + size - 32, from + size - 32, 32);
+        } else {
+            std::memcpy(to, from, 16);
+            std::memcpy(to + size - 16, from + size - 16, 16);
+        }
+    } else if (size >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + size - 8, from + size - 8, 8);
+    } else if (size >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + size - 4, from + size - 4, 4);
+    } else if (size != 0) {
+        to[0] = from[0];
+        to[size / 2] = from[size / 2];
+        to[size - 1] = from[size - 1];
+    }
+    return to + size;
+}
 
 // a-z to A-Z, every other byte unchanged.
 std::string toUpperAscii(std::string_view s);

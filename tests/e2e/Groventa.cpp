@@ -135,9 +135,34 @@ std::vector<Case> GroventaCases() {
                 lines({kings + " id 1; "}), lines({"c0 \"" + run(60) + ";\" "})),
         removal("record_of_sixty_four_bytes", "id", lines({kings + " bm " + run(28) + "; id " + run(3) + ";"}), 1,
                 lines({kings + " bm " + run(28) + "; "}), lines({"id " + run(3) + "; "})),
+        // Single-blank records whose position fields end past the 64th byte; of three and
+        // four tokens longer than 64 bytes.
+        removal("position_fields_past_the_sixty_fourth_byte", "bm", lines({run(70) + " w - - bm e4; ce 1;"}), 1,
+                lines({run(70) + " w - - ce 1; "}), lines({"bm e4; "})),
+        removal("short_records_longer_than_sixty_four_bytes", "b",
+                lines({run(70) + " b c", run(70) + " b c d", run(70) + " b"}), 3,
+                lines({run(70) + " b c", run(70) + " b c d ", run(70) + " b"}), lines({"", "", ""})),
+        // What a byte at the end of the first 64 tells the next: the ";" of an operation
+        // as the 64th byte and its blank as the 65th; an opcode as the 65th; a quote as
+        // the 64th, which makes the opcode after it operand text.
+        removal("semicolon_ending_the_first_sixty_four_bytes", "bm", lines({kings + " bm " + run(36) + "; ce 1;"}), 1,
+                lines({kings + " ce 1; "}), lines({"bm " + run(36) + "; "})),
+        removal("opcode_beginning_the_second_sixty_four_bytes", "bm", lines({kings + " c0 " + run(36) + " bm e4;"}), 1,
+                lines({kings + " c0 " + run(36) + " "}), lines({"bm e4; "})),
+        removal("quote_ending_the_first_sixty_four_bytes", "bm",
+                lines({kings + " c0 " + run(36) + "\" bm \"; bm e4;"}), 1,
+                lines({kings + " c0 " + run(36) + "\" bm \"; "}), lines({"bm e4; "})),
+        // An operation in a last stretch of more than 32 bytes.
+        removal("operation_in_a_long_last_stretch", "bm", lines({kings + " c0 " + run(80) + "; bm e4; id 7;"}), 1,
+                lines({kings + " c0 " + run(80) + "; id 7; "}), lines({"bm e4; "})),
     };
-    // Records of 1024 and 1025 bytes, on either side of the longest that is read from its
-    // marks: both the same.
+    // Records of 65536 and 65537 bytes, on either side of the longest that is read from
+    // its marks, and of 1024 and 1025 bytes: all the same.
+    for (std::size_t length : {65536u, 65537u}) {
+        const std::string c0 = " c0 " + run(length - 35);
+        cases.push_back(removal("record_of_" + std::to_string(length) + "_bytes", "bm", lines({kings + c0 + "; bm e4;"}),
+                                1, lines({kings + c0 + "; "}), lines({"bm e4; "})));
+    }
     for (std::size_t length : {1024u, 1025u}) {
         const std::string c0 = " c0 " + run(length - 41);
         cases.push_back(removal("record_of_" + std::to_string(length) + "_bytes", "bm",

@@ -15,6 +15,7 @@
 #include "fields.hpp"
 #include "piececount.hpp"
 #include "scan.hpp"
+#include "text.hpp"
 
 using namespace epd;
 
@@ -437,5 +438,65 @@ TEST(FastPaths, SingleBlankFourTokensAsTheSearches) {
         ASSERT_EQ(found.T3, expected.T3);
         ASSERT_EQ(found.T4, expected.T4);
         ASSERT_EQ(found.rest, expected.rest);
+    }
+}
+
+// The marks of each word of a text, sixteen and thirty-two bytes at a time, against its
+// bytes one by one: every length up to 200, so that the last word is a whole one, one
+// of 33 to 63 bytes or one of 1 to 32 bytes, of a text shorter or longer than 64.
+TEST(FastPaths, WordMarksAsByteByByte) {
+    Texts anyBytes(textBytes);
+    const char chars[3] = {'"', ';', 'i'};
+    auto check = [&](std::string_view v, std::size_t at, const scan::Marks& m) {
+        for (std::size_t i = 0; i < 64; ++i) {
+            const bool in = at + i < v.size();
+            const auto c = in ? static_cast<unsigned char>(v[at + i]) : 0;
+            const std::string where = std::string(v) + " at " + std::to_string(at) + "+" + std::to_string(i);
+            ASSERT_EQ((m.blanks >> i & 1) != 0, in && c == ' ') << where;
+            ASSERT_EQ((m.low >> i & 1) != 0, in && c <= 13) << where;
+            for (int k = 0; k < 3; ++k)
+                ASSERT_EQ((m.equal[k] >> i & 1) != 0, in && c == static_cast<unsigned char>(chars[k])) << where;
+        }
+    };
+    for (std::size_t length = 0; length <= 200; ++length) {
+        for (int round = 0; round < 20; ++round) {
+            std::string s = anyBytes.next(length * 2);
+            s.resize(length, 'i');
+            const Exact text(s);
+            const std::string_view v = text.view();
+            for (std::size_t at = 0; at < v.size(); at += 64) {
+                check(v, at, scan::marksAt(v, at, scan::NarrowMarks{chars}));
+#if EPD_WIDE_COMPARES
+                if (scan::hasWideCompares) check(v, at, scan::marksAt(v, at, scan::WideMarks{chars}));
+#endif
+            }
+        }
+    }
+}
+
+TEST(FastPaths, PrefixParityAsBitByBit) {
+    std::mt19937_64 random(5);
+    for (int round = 0; round < 2000; ++round) {
+        const std::uint64_t bits = round < 64 ? std::uint64_t{1} << round : random() & random();
+        const std::uint64_t parity = scan::prefixParity(bits);
+        bool odd = false;
+        for (unsigned i = 0; i < 64; ++i) {
+            odd ^= (bits >> i & 1) != 0;
+            ASSERT_EQ((parity >> i & 1) != 0, odd) << bits << " at " << i;
+        }
+    }
+}
+
+// Every length the pieces of a record can have: the bytes copied, none beside them
+// written, and (in an allocation of exactly their size) none beside them read.
+TEST(FastPaths, CopyBytesOfEveryLength) {
+    for (std::size_t size = 0; size <= 300; ++size) {
+        std::string bytes(size, ' ');
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + (i * 7 + size) % 23);
+        const Exact from(bytes);
+        std::string to(size + 64, '#');
+        char* end = copyBytes(to.data() + 32, from.view().data(), size);
+        ASSERT_EQ(end, to.data() + 32 + size);
+        ASSERT_EQ(to, std::string(32, '#') + bytes + std::string(32, '#')) << size;
     }
 }
