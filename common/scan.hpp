@@ -698,40 +698,6 @@ struct WideMarks {
 };
 #endif
 
-// The marks of a whole text whose tokens stand one blank apart, 64 bytes to a word: the
-// blanks, the bytes equal to each of the first two of three given bytes, and the token
-// starts that begin with the third. Bits past the end of the text are clear.
-struct LineMarks {
-    static constexpr std::size_t maxWords = 16;  // texts of up to 1024 bytes
-    std::size_t size = 0;                        // of the text
-    std::uint64_t blanks[maxWords];
-    std::uint64_t equal[2][maxWords];
-    std::uint64_t starts[maxWords];
-
-    // The first bit at or after from set in bits (one of the arrays), or size.
-    std::size_t next(const std::uint64_t (&bits)[maxWords], std::size_t from) const {
-        if (from >= size) return size;
-        std::size_t w = from / 64;
-        std::uint64_t m = bits[w] & ~std::uint64_t{0} << (from % 64);
-        const std::size_t words = (size + 63) / 64;
-        while (m == 0) {
-            if (++w == words) return size;
-            m = bits[w];
-        }
-        return w * 64 + static_cast<std::size_t>(__builtin_ctzll(m));
-    }
-    // Whether bits (one of the arrays) has an odd number of bits set in [from, to).
-    bool odd(const std::uint64_t (&bits)[maxWords], std::size_t from, std::size_t to) const {
-        if (from >= to) return false;
-        const std::size_t first = from / 64, last = (to - 1) / 64;
-        std::uint64_t x = 0;
-        for (std::size_t w = first; w <= last; ++w) x ^= bits[w];
-        x ^= bits[first] & ~(~std::uint64_t{0} << (from % 64));                    // the bits before from
-        if (to % 64 != 0) x ^= bits[last] & ~std::uint64_t{0} << (to % 64);        // the bits from to on
-        return __builtin_parityll(x);
-    }
-};
-
 // The marks (Block gives them, NarrowMarks or WideMarks) of the up to 64 bytes of text
 // from at on (at < text.size()), bit i for byte at + i; bits past the end are clear.
 // Only the bytes of text are read: a short last stretch is looked at as the 32 or 64
@@ -768,52 +734,10 @@ inline Marks marksAt(std::string_view text, std::size_t at, const Block& block) 
     return m;
 }
 
-template <class Block>
-inline bool singleBlankMarksWith(std::string_view text, LineMarks& marks, const Block& block) {
-    const char* p = text.data();
-    const std::size_t n = text.size();
-    if (n > LineMarks::maxWords * 64) return false;
-    marks.size = n;
-    std::uint64_t low = 0, doubled = 0;
-    std::uint64_t blankBefore = 1;  // a blank first is no single blank
-    for (std::size_t at = 0, w = 0; at < n; at += 64, ++w) {
-        const Marks m = marksAt(text, at, block);
-        low |= m.low;
-        doubled |= m.blanks & (m.blanks << 1 | blankBefore);
-        marks.blanks[w] = m.blanks;
-        marks.equal[0][w] = m.equal[0];
-        marks.equal[1][w] = m.equal[1];
-        marks.starts[w] = m.equal[2] & (m.blanks << 1 | blankBefore);
-        blankBefore = m.blanks >> 63;
-    }
-    return (low | doubled) == 0 && (n == 0 || p[n - 1] != ' ');
-}
-
 // Bit i set when bits has an odd number of bits set at or below i.
 inline std::uint64_t prefixParity(std::uint64_t bits) {
     for (unsigned shift = 1; shift < 64; shift *= 2) bits ^= bits << shift;
     return bits;
-}
-
-#if EPD_WIDE_COMPARES
-__attribute__((target("avx2"), flatten)) inline bool singleBlankMarksWide(std::string_view text, const char (&chars)[3],
-                                                                  LineMarks& marks) {
-    const bool single = singleBlankMarksWith(text, marks, WideMarks{chars});
-    _mm256_zeroupper();
-    return single;
-}
-#endif
-
-// Fills marks and returns true when the tokens of text stand one blank apart (no byte of
-// code 13 or below, so no separator but the blank; no blank first, last or after another)
-// and it fits in LineMarks::maxWords words; else false, marks unspecified. Only the bytes
-// of text are read: a short last stretch is looked at as the 64 bytes that end the text,
-// or, in a text shorter than 64, as a copy.
-inline bool singleBlankMarks(std::string_view text, const char (&chars)[3], LineMarks& marks) {
-#if EPD_WIDE_COMPARES
-    if (hasWideCompares) return singleBlankMarksWide(text, chars, marks);
-#endif
-    return singleBlankMarksWith(text, marks, NarrowMarks{chars});
 }
 
 // fourTokens without the 32-byte compares.

@@ -276,69 +276,6 @@ TEST(FastPaths, SquareArrayAsByteByByte) {
     }
 }
 
-// The marks of a whole record against its bytes read one by one: the form (tokens one
-// blank apart, no byte of code 13 or below, at most 1024 bytes), each mask, and the
-// searches in them, on texts of every length around 64 and past 1024.
-TEST(FastPaths, SingleBlankMarksAsByteByByte) {
-    Texts anyBytes(std::string("  ab\";i\t\f\v\xE9") + '\0');
-    std::mt19937 random(7);
-    const char chars[3] = {'"', ';', 'i'};
-    scan::LineMarks marks;
-    for (int round = 0; round < 20000; ++round) {
-        std::string s;
-        const std::size_t maxLength = round % 50 == 0 ? 1100 : round % 2 ? 200 : 70;
-        if (round % 3 == 0) {
-            s = anyBytes.next(maxLength);
-        } else {
-            // Tokens one blank apart, so that most texts have the form.
-            const std::size_t length = std::uniform_int_distribution<std::size_t>(0, maxLength)(random);
-            while (s.size() < length) {
-                if (!s.empty()) s += ' ';
-                s += std::string("ab\";i\xE9").substr(std::uniform_int_distribution<std::size_t>(0, 5)(random), 1 + round % 3);
-            }
-        }
-        const Exact text(s);
-        const std::string_view v = text.view();
-
-        std::string joined;
-        for (std::string_view token : plainTokens(v)) {
-            if (!joined.empty()) joined += ' ';
-            joined += token;
-        }
-        bool low = false;
-        for (unsigned char c : v) low = low || c <= 13;
-        const bool form = v.size() <= 1024 && !low && joined == v;
-        ASSERT_EQ(scan::singleBlankMarks(v, chars, marks), form) << '"' << v << '"';
-        if (!form) continue;
-
-        auto bit = [](const std::uint64_t (&bits)[scan::LineMarks::maxWords], std::size_t i) {
-            return (bits[i / 64] >> (i % 64) & 1) != 0;
-        };
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            ASSERT_EQ(bit(marks.blanks, i), v[i] == ' ') << v << " at " << i;
-            ASSERT_EQ(bit(marks.equal[0], i), v[i] == '"') << v << " at " << i;
-            ASSERT_EQ(bit(marks.equal[1], i), v[i] == ';') << v << " at " << i;
-            ASSERT_EQ(bit(marks.starts, i), v[i] == 'i' && (i == 0 || v[i - 1] == ' ')) << v << " at " << i;
-        }
-        if (const std::size_t w = v.size() / 64, past = v.size() % 64; past != 0) {
-            // Nothing marked past the end in the last word.
-            for (const auto* bits : {&marks.blanks, &marks.equal[0], &marks.equal[1], &marks.starts})
-                ASSERT_EQ((*bits)[w] >> past, 0u) << v;
-        }
-
-        for (std::size_t from = 0; from <= v.size() + 1; from += 1 + round % 7) {
-            const std::size_t semicolon = v.find(';', from);
-            ASSERT_EQ(marks.next(marks.equal[1], from), semicolon == std::string_view::npos ? v.size() : semicolon)
-                << v << " from " << from;
-            for (std::size_t to = from; to <= v.size(); to += 1 + round % 11) {
-                std::size_t quotes = 0;
-                for (std::size_t i = from; i < to; ++i) quotes += v[i] == '"';
-                ASSERT_EQ(marks.odd(marks.equal[0], from, to), quotes % 2 == 1) << v << " " << from << "-" << to;
-            }
-        }
-    }
-}
-
 // The home-square test against the square array filled byte by byte: placements of
 // every length around 16, 32 and 64 bytes, malformed ones included, read alone (held in
 // exactly their bytes) and in place at the start of a longer text whose further bytes

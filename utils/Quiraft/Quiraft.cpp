@@ -13,6 +13,7 @@
 #include "epd.hpp"
 #include "run.hpp"
 #include "scan.hpp"
+#include "text.hpp"
 
 using namespace epd;
 
@@ -82,22 +83,6 @@ std::size_t findEllipsis(std::string_view t, std::size_t from = 0) {
     return std::string_view::npos;
 }
 
-// n bytes from from to to, in fixed-size copies for the short text of a move (the end
-// of a line, where its last move cannot be read on past).
-inline void copyShort(char* to, const char* from, std::size_t n) {
-    if (n >= 16) {
-        std::memcpy(to, from, n);
-    } else if (n >= 8) {
-        std::memcpy(to, from, 8);
-        std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4) {
-        std::memcpy(to, from, 4);
-        std::memcpy(to + n - 4, from + n - 4, 4);
-    } else {
-        for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
-    }
-}
-
 // The start of every list line, "sm " + number + "W. " or "B. ", for the numbers a
 // game can reach (600 moves a side, and one more when Black moves first), made once.
 class LinePrefixes {
@@ -128,7 +113,7 @@ public:
         if (move.size() <= 16 && sixteenReadable)
             std::memcpy(to, move.data(), 16);
         else
-            copyShort(to, move.data(), move.size());
+            copyBytes(to, move.data(), move.size());
         to += move.size();
         std::memcpy(to, ";\r\n", 4);
         return to + 3;
