@@ -79,6 +79,17 @@ std::vector<Case> HulventCases() {
          .outputs = {{"charList", header + entry("       1", "1000", "01", "  1", "\x01") +
                                       entry("       1", "1001", "1F", " 31", "\x1F") + summaryHeader +
                                       row("  1", "     1", "\x01") + row(" 31", "     1", "\x1F")}}},
+        // Reported bytes among the last of a line that no whole step of 16 or 32 bytes covers.
+        {.name = "reported_bytes_near_the_end_of_longer_lines", .program = "Hulvent", .args = {"in.txt"},
+         .inputs = {{"in.txt", std::string(35, 'x') + "\txx\x80x\n" + std::string(63, 'y') + "\xE9\n" +
+                                   std::string(32, 'z') + "\xFF\n"}},
+         .console = summary("in.txt", 3, 4),
+         .outputs = {{"charList", header + entry("       1", " 36", "09", "  9", "\t") +
+                                      entry("       1", " 39", "80", "128", "\x80") +
+                                      entry("       2", " 64", "E9", "233", "\xE9") +
+                                      entry("       3", " 33", "FF", "255", "\xFF") + summaryHeader +
+                                      row("  9", "     1", "\t") + row("128", "     1", "\x80") +
+                                      row("233", "     1", "\xE9") + row("255", "     1", "\xFF")}}},
         {.name = "every_extended_code_from_unsigned_bytes", .program = "Hulvent", .args = {"in.txt"},
          .inputs = {{"in.txt", ".\xFF\xA0\xFF."}}, .console = summary("in.txt", 1, 3),
          .outputs = {{"charList", header + entry("       1", "  2", "FF", "255", "\xFF") +

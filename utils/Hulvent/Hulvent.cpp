@@ -60,16 +60,30 @@ std::size_t nextReportedNarrow(std::string_view L, std::size_t i) {
 }
 
 #if EPD_WIDE_COMPARES
-// The same 32 bytes at a step where the processor can (AVX2), the rest as above.
+// reportedBytes for the 32 bytes at p.
+__attribute__((target("avx2"))) inline unsigned reportedBytes32(const char* p) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(_mm256_set1_epi8(32), v)));
+}
+
+// The same 32 bytes at a step where the processor can (AVX2), the last 32 of a line of
+// 32 or more tested once more from the end for the bytes left over.
 __attribute__((target("avx2"))) std::size_t nextReportedWide(std::string_view L, std::size_t i) {
     const char* p = L.data();
-    for (; i + 32 <= L.size(); i += 32) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-        if (const auto bits = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(_mm256_set1_epi8(32), v))))
-            return i + static_cast<std::size_t>(__builtin_ctz(bits));
+    const std::size_t n = L.size();
+    if (n < 32) return nextReportedNarrow(L, i);
+    std::size_t found = n;
+    for (; i + 32 <= n; i += 32) {
+        if (const unsigned bits = reportedBytes32(p + i)) {
+            found = i + static_cast<std::size_t>(__builtin_ctz(bits));
+            break;
+        }
     }
-    _mm256_zeroupper();  // the sixteen-byte code that follows would wait on the wide registers
-    return nextReportedNarrow(L, i);
+    if (found == n && i < n)
+        if (const unsigned bits = reportedBytes32(p + n - 32) >> (32 - (n - i)))
+            found = i + static_cast<std::size_t>(__builtin_ctz(bits));
+    _mm256_zeroupper();
+    return found;
 }
 #endif
 
