@@ -140,7 +140,7 @@ public:
     // Stores move as the side's next one, its line numbered number. The bytes of move
     // may be read on up to readable, which saves a copy of variable length for the
     // common short move.
-    void push(bool white, std::size_t number, std::string_view move, const char* readable,
+    [[gnu::always_inline]] void push(bool white, std::size_t number, std::string_view move, const char* readable,
               const LinePrefixes& prefixes) {
         Side& side = white ? white_ : black_;
         if (side.count == movesPerSide) fail(Failure::ArrayIndex);
@@ -277,7 +277,7 @@ void quiraft(Run& run) {
         ++keep_count;
     };
     // readable: how far past the move's start its bytes may be read.
-    auto storeMove = [&](std::string_view move, const char* readable) {
+    auto storeMove = [&](std::string_view move, const char* readable) __attribute__((always_inline)) {
         if (blackMovedLast) {
             moves.push(true, moves.count(true) + (flag1 ? 2 : 1), move, readable, prefixes);
             blackMovedLast = false;
@@ -387,6 +387,9 @@ void quiraft(Run& run) {
         if (!takeToken(std::string_view(p, static_cast<std::size_t>(firstEnd - p)), true,
                        std::string_view(firstEnd, static_cast<std::size_t>(end - firstEnd))))
             return;
+        // Comment and variation both closed, as the tokens taken in full leave them (a
+        // state that has lapsed is brought up to date by the next such token).
+        bool closed = !commentFlag && !variationFlag;
         for (p = firstEnd; p < end;) {
             std::uint64_t separators, points;
             scan::separatorMaskWith<scan::bytesEqualTo<'.'>>(p, end, separators, points);
@@ -398,7 +401,8 @@ void quiraft(Run& run) {
                     break;
                 }
                 const unsigned start = static_cast<unsigned>(__builtin_ctzll(starts));
-                const std::uint64_t ends = separators & (~std::uint64_t{0} << start);
+                const std::uint64_t fromStart = ~std::uint64_t{0} << start;
+                const std::uint64_t ends = separators & fromStart;
                 const char* const from = p + start;
                 if (ends == 0 && start > 0) {
                     // The token runs on past these 64 bytes: the next 64 begin with it.
@@ -409,25 +413,27 @@ void quiraft(Run& run) {
                     // A token of 64 bytes or more.
                     const char* to = scan::tokenEnd(p + 64, end);
                     takeToken(std::string_view(from, static_cast<std::size_t>(to - from)), false, {});
+                    closed = !commentFlag && !variationFlag;
                     p = to;
                     break;
                 }
                 at = static_cast<unsigned>(__builtin_ctzll(ends));
                 const std::size_t n = at - start;
-                const std::uint64_t inToken = (points >> start) & ((std::uint64_t{1} << n) - 1);
+                // The token's first point, or a place at or past its end when it has none
+                // (the last bit stands for none: a separator ends every token before it).
+                const unsigned point = static_cast<unsigned>(__builtin_ctzll((points & fromStart) | std::uint64_t{1} << 63));
                 const unsigned char f = static_cast<unsigned char>(*from);
-                if (inToken == 0) {
-                    // While comment and variation are closed (a state that has lapsed
-                    // is brought up to date by the next token taken in full).
-                    if (!commentFlag && !variationFlag && (plainFirst[f] || (f == 'N' && n > 1)) &&
+                if (point >= at) {
+                    if (closed && (plainFirst[f] || (f == 'N' && n > 1)) &&
                         plainLast[static_cast<unsigned char>(from[n - 1])]) {
                         storeMove(std::string_view(from, n), end);
                         continue;
                     }
-                } else if (inToken == std::uint64_t{1} << (n - 1) && f != '{' && f != '(') {
+                } else if (point == at - 1 && f != '{' && f != '(') {
                     continue;
                 }
                 takeToken(std::string_view(from, n), false, {});
+                closed = !commentFlag && !variationFlag;
             }
         }
     };
