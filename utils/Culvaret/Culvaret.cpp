@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "epd.hpp"
 #include "numbers.hpp"
@@ -146,7 +145,7 @@ void culvaret(Run& run) {
         outSMD.create();
         in.open();
 
-        std::vector<std::string_view> tokens;
+        std::string_view fields[4];
         OperandTexts smd;
         while (auto raw = run.readLine(in)) {
             double whiteMaterial = 0, blackMaterial = 0, diffMaterial = 0;
@@ -155,10 +154,9 @@ void culvaret(Run& run) {
             ++numRecords;
             // Not kept as the current line: no failure that this loop can raise shows it.
             std::string_view line = stripBom(trimmed);
-            splitTokens(line, tokens, 4);
-            if (tokens.size() < 4) continue;
-            material.of(tokens[0], whiteMaterial, blackMaterial);
-            switch (byteAt(tokens[1], 0)) {
+            if (!splitPositionFields(line, fields)) continue;
+            material.of(fields[0], whiteMaterial, blackMaterial);
+            switch (byteAt(fields[1], 0)) {
                 case 'w': diffMaterial = whiteMaterial - blackMaterial; break;
                 case 'b': diffMaterial = blackMaterial - whiteMaterial; break;
                 default:

@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "epd.hpp"
 #include "numbers.hpp"
@@ -53,15 +52,14 @@ void wistrel(Run& run) {
         outW.create();
         outB.create();
 
-        std::vector<std::string_view> tokens;
+        std::string_view fields[4];
         while (auto raw = run.readLine(in)) {
             std::string_view line = run.holdCurrentLine(stripBom(trim(*raw)));
-            splitTokens(line, tokens, 4);
-            if (tokens.size() < 4) continue;
-            if (tokens[1] == "w") {
+            if (!splitPositionFields(line, fields)) continue;
+            if (fields[1] == "w") {
                 ++wcounter;
                 outW.line(line);
-            } else if (tokens[1] == "b") {
+            } else if (fields[1] == "b") {
                 ++bcounter;
                 outB.line(line);
             }
