@@ -34,10 +34,22 @@ LineWriter& Run::output(std::string name) { return outputs_.emplace_back(std::mo
 
 LineReader& Run::input(std::string name, Passes passes) {
     LineReader& in = inputs_.emplace_back(std::move(name), passes);
-    in.beforeMove([current = current_.get(), reader = &in] {
+    std::vector<std::function<void()>>& hooks = moveHooks_.emplace_back();
+    in.beforeMove([current = current_.get(), reader = &in, hooks = &hooks] {
         if (current->heldBy == reader) current->keep();
+        for (const std::function<void()>& hook : *hooks) hook();
     });
     return in;
+}
+
+void Run::beforeInputMoves(const LineReader& in, std::function<void()> hook) {
+    for (std::size_t i = 0; i < inputs_.size(); ++i) {
+        if (&inputs_[i] == &in) {
+            moveHooks_[i].push_back(std::move(hook));
+            return;
+        }
+    }
+    throw std::logic_error("beforeInputMoves: not an input of this run");
 }
 
 namespace {

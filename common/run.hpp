@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -65,6 +66,11 @@ public:
     // Files this run writes and reads, declared once; created and opened where the program says.
     LineWriter& output(std::string name);
     LineReader& input(std::string name, Passes passes = Passes::One);
+    // Runs hook just before in (one of this run's inputs) moves or drops the bytes of the
+    // lines it has returned: a program that keeps views of earlier lines copies what it
+    // still needs of them then, instead of copying every line. What the hook uses must
+    // last until the input is closed.
+    void beforeInputMoves(const LineReader& in, std::function<void()> hook);
 
     // Refuses an input that names an output: the same name in any letter case, or the
     // same existing file under another name. Covers every declared output.
@@ -168,6 +174,7 @@ private:
     std::unique_ptr<CurrentLine> current_ = std::make_unique<CurrentLine>();
     std::deque<LineWriter> outputs_;
     std::deque<LineReader> inputs_;
+    std::deque<std::vector<std::function<void()>>> moveHooks_;  // the programs' hooks, input by input
 };
 
 // The entry point of every program: runs its main routine, turns stops and

@@ -135,6 +135,28 @@ std::vector<Case> YarnebelCases() {
                          .args = {"g.epd", n}, .inputs = {{"g.epd", games}, {"outF.epd", "keep\r\n"}},
                          .console = numberFormat, .status = 1, .outputs = {{"outF.epd", "keep\r\n"}}});
     }
+    // Games of 1 to 5 lines read from a pipe, several times the reader's buffer: the last
+    // two lines of every game come out whole though the reader has moved its bytes on
+    // between them and the blank line after them.
+    std::string input, lastTwo;
+    int gameCount = 0, records = 0;
+    for (int g = 0; input.size() < 3500000; ++g, ++gameCount) {
+        const int n = g % 5 + 1;
+        for (int j = 1; j <= n; ++j) {
+            const std::string line =
+                "game " + std::to_string(g) + " " + std::string((g * 7 + j) % 50, 'x') + "line " + std::to_string(j);
+            input += line + "\n";
+            if (j >= n - 1) {
+                lastTwo += line + "\r\n";
+                ++records;
+            }
+        }
+        input += "\n";
+        lastTwo += "\r\n";
+    }
+    cases.push_back({.name = "last_lines_of_games_read_past_the_buffer_of_a_pipe", .program = "Yarnebel",
+                     .args = {"/dev/stdin", "2"}, .console = summary("/dev/stdin", gameCount, records),
+                     .outputs = {{"outF.epd", lastTwo}}, .stdinPipe = input});
     return cases;
 }
 

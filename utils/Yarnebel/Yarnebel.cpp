@@ -2,6 +2,7 @@
 // one by default), each group followed by an empty line when N is more than 1.
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,7 +43,10 @@ void yarnebel(Run& run) {
     // Of the lines of the current game (held) only the last ones are written, so only
     // they are kept: the last min(N, capacity) in a ring, filled as lines arrive.
     std::int64_t held = 0;
-    std::vector<std::string> Lines;
+    // Views of the lines, in the input's bytes until the input is about to move them,
+    // then of copies; a deque, whose copies stay where they are as it grows.
+    std::vector<std::string_view> Lines;
+    std::deque<std::string> copies;
     std::size_t keep = 0;
     std::size_t next = 0;  // the place of the next line in the ring
     // Every line of a game takes a place, the blank line that ends it too; a line that
@@ -56,8 +60,11 @@ void yarnebel(Run& run) {
         takePlace(line);
         ++held;
         if (keep == 0) return;
-        if (next == Lines.size()) Lines.emplace_back();
-        Lines[next].assign(line);
+        if (next == Lines.size()) {
+            Lines.emplace_back();
+            copies.emplace_back();
+        }
+        Lines[next] = line;
         if (++next == keep) next = 0;
     };
     auto writeGame = [&] {
@@ -80,6 +87,15 @@ void yarnebel(Run& run) {
         keep = static_cast<std::size_t>(std::clamp<std::int64_t>(clawback, 0, capacity));
         outF.create();
         in.open();
+        // Each line is copied at most once, at the first move after it was read.
+        run.beforeInputMoves(in, [&] {
+            for (std::size_t i = 0; i < Lines.size(); ++i) {
+                if (in.holds(Lines[i])) {
+                    copies[i].assign(Lines[i]);
+                    Lines[i] = copies[i];
+                }
+            }
+        });
         while (auto raw = run.readLine(in)) {
             std::string_view Lcurr = stripBom(trim(*raw));
             if (!Lcurr.empty()) {
