@@ -280,6 +280,30 @@ std::optional<std::string_view> LineReader::nextAfterReading() {
     }
 }
 
+std::string_view LineReader::heldLines() {
+    if (!file_) return {};
+    forgetEnds();
+    if (skipLineFeed_) {
+        if (begin_ == end_) return {};
+        if (data_[begin_] == '\n') ++begin_;
+        skipLineFeed_ = false;
+    }
+    // Past the first page the bus-error handler put in place of a cut file, only zeros.
+    std::size_t last = slot_ >= 0 ? std::min(end_, std::max(begin_, mappings[slot_].zeroFrom.load())) : end_;
+    // A CR last of all may have its LF past what is held.
+    if (last > begin_ && data_[last - 1] == '\r') --last;
+    while (last > begin_ && data_[last - 1] != '\n' && data_[last - 1] != '\r') --last;
+    return std::string_view(data_ + begin_, last - begin_);
+}
+
+bool LineReader::skipHeldLines(std::size_t n) {
+    // Pages the bus-error handler put in place of a cut file's hold zeros, not its bytes.
+    if (slot_ >= 0 && mappings[slot_].zeroFrom.load() < begin_ + n) return false;
+    begin_ += n;
+    forgetEnds();
+    return true;
+}
+
 LineWriter::LineWriter(std::string name) : name_(std::move(name)) {}
 
 LineWriter::~LineWriter() {

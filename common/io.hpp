@@ -68,6 +68,16 @@ public:
     }
     void beforeMove(std::function<void()> hook) { beforeMove_ = std::move(hook); }
 
+    // Whole lines held ahead, for a program that passes over most lines in bulk: the
+    // bytes from the next line on through the last ending among them that surely ends a
+    // line (an LF, or a CR with another byte after it). Empty when none is held; next()
+    // reads on as usual.
+    std::string_view heldLines();
+    // Takes the first n bytes of heldLines(), which end at a line's ending, as read. False,
+    // with nothing taken, when the file was cut short under them: they are then not the
+    // file's bytes, and are to be read line by line.
+    bool skipHeldLines(std::size_t n);
+
     // How far a mapped file is made visible at a time: the pages behind it are let go, so
     // memory does not grow with the file.
     static constexpr std::size_t mappedWindow = std::size_t{4} << 20;

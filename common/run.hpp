@@ -87,6 +87,13 @@ public:
         if (line) ++inputLineCounter;
         return line;
     }
+    // Passing over lines in bulk: the first n bytes of in.heldLines(), which hold `lines`
+    // lines, taken as read and counted. False when they are to be read line by line.
+    bool skipLines(LineReader& in, std::size_t n, std::int64_t lines) {
+        if (!in.skipHeldLines(n)) return false;
+        inputLineCounter += lines;
+        return true;
+    }
     // The line must be there: past the last line is an end-of-input failure.
     std::string_view requireLine(LineReader& in);
 

@@ -130,6 +130,37 @@ TEST(E2E_Hulvent, CountInItsField) {
     std::filesystem::remove_all(dir);
 }
 
+// Lines with nothing to report are passed over in bulk and still counted: a file of
+// several megabytes (more than the reader holds at once) with every ending, an escape
+// inside every 997th line.
+TEST(E2E_Hulvent, LinesBetweenReportsAreCounted) {
+    char pattern[] = "/tmp/epd-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string dir = pattern;
+    auto field = [](int n, std::size_t width) {
+        const std::string digits = std::to_string(n);
+        return blanks(width - digits.size()) + digits;
+    };
+    const char* endings[] = {"\n", "\r\n", "\r"};
+    std::string text, expected = header;
+    const int lines = 70000;
+    for (int i = 1; i <= lines; ++i) {
+        std::string line(63, 'p');
+        if (i % 997 == 0) {
+            const int at = 1 + i % 61;
+            line[static_cast<std::size_t>(at)] = '\x1B';
+            expected += entry(field(i, 8), field(at + 1, 3), "1B", " 27", "\x1B");
+        }
+        text += line + endings[i % 3];
+    }
+    writeFile(dir + "/in.txt", text);
+    std::string out, err;
+    EXPECT_EQ(runProgram(dir, "Hulvent", {"in.txt"}, out, err), 0);
+    EXPECT_EQ(out, summary("in.txt", lines, lines / 997));
+    EXPECT_EQ(readFile(dir + "/charList"), expected + summaryHeader + row(" 27", "    70", "\x1B"));
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 
 E2E_CASES(Hulvent);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "heldlines.hpp"
 #include "run.hpp"
 #include "scan.hpp"
 #include "text.hpp"
@@ -123,7 +124,14 @@ void hulvent(Run& run) {
         charList.line("      Line      Postion    Ascii(Hex)    Ascii(Dec)      Char\n");
         in.open();
         std::string entry;
-        while (auto raw = run.readLine(in)) {
+        for (;;) {
+            // The lines without a byte to report are only counted.
+            if (const std::string_view held = in.heldLines(); !held.empty()) {
+                const scan::LineStop stop = scan::toControlOrHighByte(held);
+                run.skipLines(in, stop.at, stop.lines);
+            }
+            const auto raw = run.readLine(in);
+            if (!raw) break;
             std::string_view L = trim(*raw);
             for (std::size_t i = nextReported(L, 0); i < L.size(); i = nextReported(L, i + 1)) {
                 const unsigned char c = byteAt(L, i);
