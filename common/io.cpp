@@ -248,7 +248,9 @@ std::optional<std::string_view> LineReader::nextAfterReading() {
         scanned = std::min(scanned, end_ - begin_);  // a file that shrank holds less than was scanned
         const char* data = data_;
         const std::size_t start = begin_ + scanned;
-        if (const std::size_t blocks = std::min((end_ - start) / 64, aheadBlocks)) {
+        const std::size_t ahead = searchBlocks_;
+        searchBlocks_ = aheadBlocks;
+        if (const std::size_t blocks = std::min((end_ - start) / 64, ahead)) {
             found_ = scan::lineEndOffsets(data + start, blocks, ends_);
             if (found_ > 0) {
                 base_ = start;
@@ -282,7 +284,6 @@ std::optional<std::string_view> LineReader::nextAfterReading() {
 
 std::string_view LineReader::heldLines() {
     if (!file_) return {};
-    forgetEnds();
     if (skipLineFeed_) {
         if (begin_ == end_) return {};
         if (data_[begin_] == '\n') ++begin_;
@@ -299,8 +300,10 @@ std::string_view LineReader::heldLines() {
 bool LineReader::skipHeldLines(std::size_t n) {
     // Pages the bus-error handler put in place of a cut file's hold zeros, not its bytes.
     if (slot_ >= 0 && mappings[slot_].zeroFrom.load() < begin_ + n) return false;
+    if (n == 0) return true;
     begin_ += n;
     forgetEnds();
+    searchBlocks_ = afterBulkBlocks;
     return true;
 }
 

@@ -121,6 +121,10 @@ private:
     // ends_[found_ - 1] are still to come. The search looks at whole blocks of 64 bytes,
     // up to aheadBlocks of them at a time.
     static constexpr std::size_t aheadBlocks = 64;
+    // After lines taken in bulk the next line is mostly read alone, before the next bulk:
+    // its search looks only a few blocks ahead.
+    static constexpr std::size_t afterBulkBlocks = 4;
+    std::size_t searchBlocks_ = aheadBlocks;
     std::uint16_t ends_[64 * aheadBlocks];
     std::size_t base_ = 0;
     std::size_t head_ = 0;

@@ -56,7 +56,7 @@ std::string randomLines(std::mt19937& random, std::size_t lines, unsigned report
     const char reported[] = {'\0', '\x01', '\t', '\x0B', '\x0C', '\x1F', '\x80', '\xC3', '\xFF'};
     std::string text;
     for (std::size_t i = 0; i < lines; ++i) {
-        const std::size_t length = random() % 4 == 0 ? random() % 200 : random() % 70;
+        const std::size_t length = random() % 4 == 0 ? random() % 600 : random() % 70;
         for (std::size_t k = 0; k < length; ++k) text += static_cast<char>(' ' + random() % 95);
         if (length > 0 && random() % 1000 < reportedPer1000)
             text[text.size() - 1 - random() % length] = reported[random() % sizeof reported];

@@ -124,11 +124,17 @@ void hulvent(Run& run) {
         charList.line("      Line      Postion    Ascii(Hex)    Ascii(Dec)      Char\n");
         in.open();
         std::string entry;
+        // The lines without a byte to report are only counted, in bulk; where line after
+        // line has one, the next lines are read one by one for a while.
+        constexpr int linesAlone = 16;
+        int alone = 0;
         for (;;) {
-            // The lines without a byte to report are only counted.
-            if (const std::string_view held = in.heldLines(); !held.empty()) {
+            if (alone > 0) {
+                --alone;
+            } else if (const std::string_view held = in.heldLines(); !held.empty()) {
                 const scan::LineStop stop = scan::toControlOrHighByte(held);
                 run.skipLines(in, stop.at, stop.lines);
+                if (stop.lines == 0) alone = linesAlone;
             }
             const auto raw = run.readLine(in);
             if (!raw) break;
