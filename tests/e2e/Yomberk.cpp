@@ -239,6 +239,28 @@ std::vector<Case> YomberkCases() {
                      .inputs = {{"Analyses.log", analyzingLines(50000) + logOf(join({chatter(9), {nf3, "Best move", ""}}))}},
                      .console = messages({"Array Index Out of Bounds error!", "line number 50012", ""}),
                      .status = 1, .outputs = {{"bmlist", ""}, {"pvlist", ""}}});
+    // A log of several megabytes, more than the reader holds at once: every data line is
+    // still the one two lines before its trigger, wherever the bytes held end (long
+    // "Best move" lines put most such ends between a data line and its trigger).
+    {
+        std::vector<std::string> lines;
+        std::string bm, pv;
+        const int positions = 700;
+        for (int i = 0; i < positions; ++i) {
+            std::string move = std::to_string(i);
+            move.insert(move.begin(), 'm');
+            for (const std::string& l : position("1 2 3 4 +0.01 " + move + " e4", 9 + i % 5)) lines.push_back(l);
+            lines[lines.size() - 2] = "Best move: " + std::string(8000 + i, 'x');
+            if (i > 0) {
+                bm += "\r\n";
+                pv += "\r\n";
+            }
+            bm += "bm " + move + "; ce 1;\r\n";
+            pv += "pv " + move + " e4;\r\n";
+        }
+        cases.push_back(logCase("data_lines_wherever_the_bytes_held_end", lines, bm, pv, 2 * positions - 1,
+                                2 * positions - 1));
+    }
     for (Case& c : readTwiceRefusals("Yomberk", "Analyses.log", {"Analyses.log"}, true, {"bmlist", "pvlist"}, {})) cases.push_back(std::move(c));
     return cases;
 }

@@ -49,19 +49,43 @@ std::int64_t centipawns(double v) {
     return negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
 }
 
+// The last three lines read, L1 the latest: views of the lines where the reader holds
+// them, each copied only when the reader is about to move its bytes on. A slot keeps its
+// line until the slot is taken again, so its copy never holds another slot's line.
+struct LastLines {
+    std::string_view slots[3];
+    std::string copies[3];
+    std::size_t latest = 0;
+
+    void push(std::string_view line) {
+        latest = (latest + 1) % 3;
+        slots[latest] = line;
+    }
+    std::string_view third() const { return slots[(latest + 1) % 3]; }
+    void clear() {
+        for (std::string_view& slot : slots) slot = {};
+    }
+    void keep(const LineReader& in) {
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (in.holds(slots[i])) {
+                copies[i].assign(slots[i]);
+                slots[i] = copies[i];
+            }
+        }
+    }
+};
+
 // One pass over the log. Both passes find separators and triggers by the same rules,
 // byte-order mark included, so both lists get exactly one entry for each.
 template <class Separator, class Trigger>
-void readLog(Run& run, LineReader& log, Separator separator, Trigger trigger) {
-    std::string L1, L2, L3;
+void readLog(Run& run, LineReader& log, LastLines& last, Separator separator, Trigger trigger) {
+    last.clear();
     bool flag2 = false;
     std::int64_t start = 0;
     run.inputLineCounter = 0;
     while (auto raw = run.readLine(log)) {
-        std::string_view Acurr = run.setCurrentLine(stripBom(trim(*raw)));
-        L3.swap(L2);
-        L2.swap(L1);
-        L1.assign(Acurr);
+        std::string_view Acurr = run.holdCurrentLine(stripBom(trim(*raw)), log);
+        last.push(Acurr);
         if (Acurr.starts_with("Best move")) flag2 = true;
         if (Acurr.starts_with("Analyzing")) {
             separator();
@@ -72,7 +96,7 @@ void readLog(Run& run, LineReader& log, Separator separator, Trigger trigger) {
             const std::int64_t n = run.inputLineCounter;
             const bool tooClose = n - start <= 10;
             start = n;
-            trigger(std::string_view(L3), tooClose);
+            trigger(last.third(), tooClose);
         }
     }
 }
@@ -95,6 +119,8 @@ void yomberk(Run& run) {
     LineStore Wonder(capacity);
     std::vector<std::string_view> tokens;
     std::string evaluation, variation;
+    LastLines last;
+    run.beforeInputMoves(log, [&] { last.keep(log); });
 
     run.phase(readingLog, [&] {
         run.checkOutputConflict({logName});
@@ -103,7 +129,7 @@ void yomberk(Run& run) {
         pvlist.create();
         log.open();
         readLog(
-            run, log,
+            run, log, last,
             [&] {
                 Analyses.push("");
                 Evaluation.push("");
@@ -145,7 +171,7 @@ void yomberk(Run& run) {
     run.phase(readingLog, [&] {
         log.open();
         readLog(
-            run, log, [&] { Wonder.push(""); },
+            run, log, last, [&] { Wonder.push(""); },
             [&](std::string_view L3, bool tooClose) {
                 splitTokens(L3, tokens);
                 bool rejected = rejectedByBoth(tooClose, L3, tokens);
