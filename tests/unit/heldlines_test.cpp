@@ -76,18 +76,21 @@ TEST(HeldLines, WalkStopsAtTheFirstLineWithAControlOrHighByte) {
         std::memcpy(held.get(), text.data(), text.size());
         const std::string_view view(held.get(), text.size());
         const scan::LineStop want = byLines(view);
-        const scan::LineStop got = scan::toControlOrHighByte(view);
-        ASSERT_EQ(got.at, want.at) << round;
-        ASSERT_EQ(got.lines, want.lines) << round;
+        // The processor's way, and the one for processors without wide compares.
+        for (const scan::LineStop got : {scan::toControlOrHighByte(view), scan::heldlines::walkNarrow(view)}) {
+            ASSERT_EQ(got.at, want.at) << round;
+            ASSERT_EQ(got.lines, want.lines) << round;
+        }
     }
 }
 
 TEST(HeldLines, CrLfAcrossBlocksCountsOnce) {
     for (std::size_t before = 0; before < 130; ++before) {
         const std::string text = std::string(before, 'a') + "\r\nb\rc\n\r\n" + std::string(before % 7, 'd') + "\x05\n";
-        const scan::LineStop got = scan::toControlOrHighByte(text);
-        EXPECT_EQ(got.lines, 4) << before;
-        EXPECT_EQ(got.at, before + 8) << before;
+        for (const scan::LineStop got : {scan::toControlOrHighByte(text), scan::heldlines::walkNarrow(text)}) {
+            EXPECT_EQ(got.lines, 4) << before;
+            EXPECT_EQ(got.at, before + 8) << before;
+        }
     }
 }
 
