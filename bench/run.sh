@@ -162,12 +162,18 @@ measure() {
     local out="$run_dir/out"
     rm -rf "$out" && mkdir "$out"
     for f in "$run_dir/files"/*; do ln "$f" "$out/" 2>/dev/null || cp "$f" "$out/"; done
+    # The wall time to the microsecond around GNU time, whose own is in hundredths: the
+    # short runs (Yomberk's, their floors) are a few of those.
+    local started ended
+    started=$EPOCHREALTIME
     if ! (cd "$out" && /usr/bin/time -f "%e %M" -o "$run_dir/time.txt" "$@" >"$run_dir/console.txt" 2>"$run_dir/stderr.txt"); then
         echo "  failed: $*" >&2
         head -5 "$run_dir/stderr.txt" >&2
     fi
+    ended=$EPOCHREALTIME
+    seconds=$(awk -v a="$started" -v b="$ended" 'BEGIN { printf "%.4f", b - a }')
     # After a failed command GNU time puts its exit status on a line of its own first.
-    read -r seconds kilobytes < <(tail -n 1 "$run_dir/time.txt")
+    read -r _ kilobytes < <(tail -n 1 "$run_dir/time.txt")
     megabytes=$((kilobytes / 1024))
     for f in "$run_dir/files"/*; do rm -f "$out/$(basename "$f")"; done
     bytes=$(find "$out" -type f -printf '%s\n' | awk '{ n += $1 } END { printf "%.0f\n", n }')
@@ -185,6 +191,8 @@ parse_row() {
 
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf (b > 0 ? "%.2f" : "-"), a / b }'; }
+# Seconds in hundredths, below a tenth in thousandths.
+shown() { awk -v s="$1" 'BEGIN { if (s == "-") print s; else printf (s < 0.1 ? "%.3f" : "%.2f"), s }'; }
 
 echo "$runs runs each, the median; $(nproc) cores; times in wall seconds, memory the peak resident set"
 echo "(a pipeline shows its largest process); standard tools with LC_ALL=C, sort with its own threads."
@@ -249,8 +257,9 @@ for name in ${BENCH_INPUTS:-scaled random}; do
         fi
         label="\`$(sed -E 's/ > [^ ]+$//' <<< "$tool")\`"
         name=$(echo "$program ${args//in.epd/}" | tr -s ' ')
-        printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "${name% }" "$program_time" "$program_mb" \
-            "${label//|/\\|}" "$tool_time" "$tool_mb" "$(ratio "$program_time" "$tool_time")" "$floor_time" "$floor_ratio"
+        printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "${name% }" "$(shown "$program_time")" "$program_mb" \
+            "${label//|/\\|}" "$(shown "$tool_time")" "$tool_mb" "$(ratio "$program_time" "$tool_time")" \
+            "$(shown "$floor_time")" "$floor_ratio"
     done
 done
 

@@ -58,10 +58,10 @@ struct LastLines {
     std::size_t latest = 0;
 
     void push(std::string_view line) {
-        latest = (latest + 1) % 3;
+        latest = latest == 2 ? 0 : latest + 1;
         slots[latest] = line;
     }
-    std::string_view third() const { return slots[(latest + 1) % 3]; }
+    std::string_view third() const { return slots[latest == 2 ? 0 : latest + 1]; }
     void clear() {
         for (std::string_view& slot : slots) slot = {};
     }
@@ -84,14 +84,18 @@ void readLog(Run& run, LineReader& log, LastLines& last, Separator separator, Tr
     std::int64_t start = 0;
     run.inputLineCounter = 0;
     while (auto raw = run.readLine(log)) {
-        std::string_view Acurr = run.holdCurrentLine(stripBom(trim(*raw)), log);
+        const std::string_view Acurr = stripBom(trim(*raw));
         last.push(Acurr);
         if (Acurr.starts_with("Best move")) flag2 = true;
+        // Only separators and triggers store entries, the one thing that can fail: only
+        // their lines are kept for a report.
         if (Acurr.starts_with("Analyzing")) {
+            run.holdCurrentLine(Acurr, log);
             separator();
             start = run.inputLineCounter + 1;
         }
         if (Acurr.empty() && flag2) {
+            run.holdCurrentLine(Acurr, log);
             flag2 = false;
             const std::int64_t n = run.inputLineCounter;
             const bool tooClose = n - start <= 10;
@@ -135,7 +139,8 @@ void yomberk(Run& run) {
                 Evaluation.push("");
             },
             [&](std::string_view L3, bool tooClose) {
-                splitTokens(L3, tokens);
+                // Six tokens tell all this pass needs: tokens 1 to 6, and whether there are five.
+                splitTokens(L3, tokens, 6);
                 bool rejected = rejectedByBoth(tooClose, L3, tokens);
                 if (!rejected)
                     rejected = tokens[1] == "by" || tokens[1].starts_with("-222") || tokens[4] == "!";
