@@ -578,6 +578,16 @@ __attribute__((target("bmi"))) inline std::size_t nthBitWide(std::uint64_t bits,
     return static_cast<std::size_t>(_tzcnt_u64(bits));
 }
 
+// The same for a k that differs from one call to the next: up to four without a branch
+// that could go wrong. For k from 1 to 4, (k + 3 - i) / 4 is 1 when the i-th lowest bit
+// is to be taken off and 0 when not, and x & (x - 1) takes off the lowest bit of x.
+__attribute__((target("bmi"))) inline std::size_t nthBitAnyWide(std::uint64_t bits, std::size_t k) {
+    if (k > 4) [[unlikely]]
+        return nthBitWide(bits, k);
+    for (std::size_t i = 1; i < 4; ++i) bits &= bits - (k + 3 - i) / 4;
+    return static_cast<std::size_t>(_tzcnt_u64(bits));
+}
+
 // One pass finds both: from the block where the stretch begins, the first byte that
 // breaks the single blanks (a separator other than the blank, or one right after
 // another) is noted, and the stretch has single blanks when that lies past its end.
@@ -624,6 +634,97 @@ __attribute__((target("avx2,popcnt,bmi"))) inline TokenStretch tokenStretchWide(
     std::size_t to = n;
     while (isTokenSeparator(static_cast<unsigned char>(p[to - 1]))) --to;
     return {{text.substr(from, to - from), count}, firstBreak >= to};
+}
+
+// The blanks of the 64 bytes in two registers, bit i for byte i.
+__attribute__((target("avx2"))) inline std::uint64_t blankBytes64(__m256i low, __m256i high) {
+    const __m256i blank = _mm256_set1_epi8(' ');
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, blank))) |
+           static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, blank))))
+               << 32;
+}
+// Whether any byte has a code of 13 or below (the separators other than the blank have).
+__attribute__((target("avx2"))) inline bool hasLowByte(__m256i bytes) {
+    return _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(bytes, _mm256_set1_epi8(13)), bytes)) != 0;
+}
+
+// tokenStretch for a text of 64 bytes or more whose stretch is settled within its first
+// 128 bytes, as a record's first tokens nearly always are, and whose bytes there hold no
+// separator but the blank: from the blanks of its first 64 bytes and, when token last
+// does not end among them, of the next 64 (of a shorter text, the 64 that end it, moved
+// down), with no loop over blocks. Returns false, and leaves stretch as it was, when it
+// cannot tell so: a byte of code 13 or below among those, a text of exactly 64 bytes
+// whose first ones hold fewer than last tokens, or one of 128 bytes or more in which
+// fewer than last tokens end before byte 128. Inline in the caller's loop: it is on
+// the path of every line.
+[[gnu::always_inline]] __attribute__((target("avx2,popcnt,bmi"))) inline bool tokenStretchNearWide(
+    std::string_view text, std::size_t first, std::size_t last, TokenStretch& stretch) {
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    constexpr std::uint64_t all = ~std::uint64_t{0};
+    // In each block: the bytes after a separator; the token starts; the token ends (a
+    // separator right after a token byte); the separators right after another, which
+    // break single blanks.
+    const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const std::uint64_t sepA = blankBytes64(a0, a1);
+    const std::uint64_t followsA = sepA << 1 | 1;
+    const std::uint64_t startsA = ~sepA & followsA, endsA = sepA & ~followsA, doublesA = sepA & followsA;
+    const auto endsInA = static_cast<std::size_t>(_mm_popcnt_u64(endsA));
+    __m256i least = _mm256_min_epu8(a0, a1);
+    if (endsInA >= last) {
+        if (hasLowByte(least)) return false;
+        const std::size_t from = nthBitAnyWide(startsA, first), to = nthBitAnyWide(endsA, last);
+        const std::uint64_t within = (all << from) & ((std::uint64_t{1} << to) - 1);
+        stretch = {{std::string_view(p + from, to - from), last}, (doublesA & within) == 0};
+        return true;
+    }
+    if (n == 64) return false;
+    const unsigned drop = n >= 128 ? 0 : static_cast<unsigned>(128 - n);  // the bits of the first block
+    const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 64 - drop));
+    const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 96 - drop));
+    if (hasLowByte(_mm256_min_epu8(least, _mm256_min_epu8(b0, b1)))) return false;
+    std::uint64_t sepB = blankBytes64(b0, b1) >> drop;
+    if (drop != 0) sepB |= all << (n - 64);  // past the end counts as a separator
+    const std::uint64_t followsB = sepB << 1 | sepA >> 63;
+    const std::uint64_t startsB = ~sepB & followsB, endsB = sepB & ~followsB, doublesB = sepB & followsB;
+    const auto endsInB = static_cast<std::size_t>(_mm_popcnt_u64(endsB));
+    std::size_t count = last;
+    std::uint64_t withinA = all, withinB = all;  // the bits of the stretch, from its end back
+    std::size_t to;
+    if (endsInA + endsInB >= last) [[likely]] {
+        to = 64 + nthBitAnyWide(endsB, last - endsInA);
+        withinB = (std::uint64_t{1} << (to - 64)) - 1;
+    } else {
+        if (drop == 0) return false;
+        // The text ends among these bytes with fewer tokens: the stretch runs to the end
+        // of its last one.
+        count = endsInA + endsInB;
+        if (count < first) {
+            stretch = {{{}, count}, true};
+            return true;
+        }
+        if (endsB != 0) {
+            to = 127 - static_cast<std::size_t>(__builtin_clzll(endsB));
+            withinB = (std::uint64_t{1} << (to - 64)) - 1;
+        } else {
+            to = 63 - static_cast<std::size_t>(__builtin_clzll(endsA));
+            withinA = (std::uint64_t{1} << to) - 1;
+            withinB = 0;
+        }
+    }
+    const auto startsInA = static_cast<std::size_t>(_mm_popcnt_u64(startsA));
+    std::size_t from;
+    if (startsInA >= first) [[likely]] {
+        from = nthBitAnyWide(startsA, first);
+        withinA &= all << from;
+    } else {
+        from = 64 + nthBitAnyWide(startsB, first - startsInA);
+        withinA = 0;
+        withinB &= all << (from - 64);
+    }
+    stretch = {{std::string_view(p + from, to - from), count}, ((doublesA & withinA) | (doublesB & withinB)) == 0};
+    return true;
 }
 #endif
 
