@@ -650,53 +650,48 @@ __attribute__((target("avx2"))) inline bool hasLowByte(__m256i bytes) {
 
 // tokenStretch for a text of 64 bytes or more whose stretch is settled within its first
 // 128 bytes, as a record's first tokens nearly always are, and whose bytes there hold no
-// separator but the blank: from the blanks of its first 64 bytes and, when token last
-// does not end among them, of the next 64 (of a shorter text, the 64 that end it, moved
-// down), with no loop over blocks. Returns false, and leaves stretch as it was, when it
-// cannot tell so: a byte of code 13 or below among those, a text of exactly 64 bytes
-// whose first ones hold fewer than last tokens, or one of 128 bytes or more in which
-// fewer than last tokens end before byte 128. Inline in the caller's loop: it is on
-// the path of every line.
+// separator but the blank: from the blanks of its first 128 bytes (of a shorter text,
+// of its first 64 and of the 64 that end it, moved down), with no loop over blocks.
+// Returns false, and leaves stretch as it was, when it cannot tell so: a byte of code 13
+// or below among those, or a text of 128 bytes or more in which fewer than last tokens
+// end before byte 128. Inline in the caller's loop: it is on the path of every line.
 [[gnu::always_inline]] __attribute__((target("avx2,popcnt,bmi"))) inline bool tokenStretchNearWide(
     std::string_view text, std::size_t first, std::size_t last, TokenStretch& stretch) {
     const char* p = text.data();
     const std::size_t n = text.size();
     constexpr std::uint64_t all = ~std::uint64_t{0};
+    const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    __m256i least = _mm256_min_epu8(a0, a1);
+    const std::uint64_t sepA = blankBytes64(a0, a1);
+    std::uint64_t sepB = all;  // past the end counts as a separator
+    if (n > 64) [[likely]] {
+        const unsigned drop = n >= 128 ? 0 : static_cast<unsigned>(128 - n);  // the bits of the first block
+        const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 64 - drop));
+        const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 96 - drop));
+        least = _mm256_min_epu8(least, _mm256_min_epu8(b0, b1));
+        sepB = blankBytes64(b0, b1) >> drop;
+        if (drop != 0) sepB |= all << (n - 64);
+    }
+    if (hasLowByte(least)) return false;
     // In each block: the bytes after a separator; the token starts; the token ends (a
     // separator right after a token byte); the separators right after another, which
     // break single blanks.
-    const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-    const std::uint64_t sepA = blankBytes64(a0, a1);
-    const std::uint64_t followsA = sepA << 1 | 1;
+    const std::uint64_t followsA = sepA << 1 | 1, followsB = sepB << 1 | sepA >> 63;
     const std::uint64_t startsA = ~sepA & followsA, endsA = sepA & ~followsA, doublesA = sepA & followsA;
-    const auto endsInA = static_cast<std::size_t>(_mm_popcnt_u64(endsA));
-    __m256i least = _mm256_min_epu8(a0, a1);
-    if (endsInA >= last) {
-        if (hasLowByte(least)) return false;
-        const std::size_t from = nthBitAnyWide(startsA, first), to = nthBitAnyWide(endsA, last);
-        const std::uint64_t within = (all << from) & ((std::uint64_t{1} << to) - 1);
-        stretch = {{std::string_view(p + from, to - from), last}, (doublesA & within) == 0};
-        return true;
-    }
-    if (n == 64) return false;
-    const unsigned drop = n >= 128 ? 0 : static_cast<unsigned>(128 - n);  // the bits of the first block
-    const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 64 - drop));
-    const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 96 - drop));
-    if (hasLowByte(_mm256_min_epu8(least, _mm256_min_epu8(b0, b1)))) return false;
-    std::uint64_t sepB = blankBytes64(b0, b1) >> drop;
-    if (drop != 0) sepB |= all << (n - 64);  // past the end counts as a separator
-    const std::uint64_t followsB = sepB << 1 | sepA >> 63;
     const std::uint64_t startsB = ~sepB & followsB, endsB = sepB & ~followsB, doublesB = sepB & followsB;
+    const auto endsInA = static_cast<std::size_t>(_mm_popcnt_u64(endsA));
     const auto endsInB = static_cast<std::size_t>(_mm_popcnt_u64(endsB));
+    // Token numbers the same on every line are looked for in a loop that goes the same
+    // way each time; a count that depends on the line, without a branch.
     std::size_t count = last;
-    std::uint64_t withinA = all, withinB = all;  // the bits of the stretch, from its end back
     std::size_t to;
-    if (endsInA + endsInB >= last) [[likely]] {
+    if (endsInA >= last) {
+        to = nthBitWide(endsA, last);
+    } else if (endsInA + endsInB >= last) [[likely]] {
         to = 64 + nthBitAnyWide(endsB, last - endsInA);
-        withinB = (std::uint64_t{1} << (to - 64)) - 1;
     } else {
-        if (drop == 0) return false;
+        if (n >= 128) return false;
         // The text ends among these bytes with fewer tokens: the stretch runs to the end
         // of its last one.
         count = endsInA + endsInB;
@@ -704,25 +699,16 @@ __attribute__((target("avx2"))) inline bool hasLowByte(__m256i bytes) {
             stretch = {{{}, count}, true};
             return true;
         }
-        if (endsB != 0) {
-            to = 127 - static_cast<std::size_t>(__builtin_clzll(endsB));
-            withinB = (std::uint64_t{1} << (to - 64)) - 1;
-        } else {
-            to = 63 - static_cast<std::size_t>(__builtin_clzll(endsA));
-            withinA = (std::uint64_t{1} << to) - 1;
-            withinB = 0;
-        }
+        to = endsB != 0 ? 127 - static_cast<std::size_t>(__builtin_clzll(endsB))
+                        : 63 - static_cast<std::size_t>(__builtin_clzll(endsA));
     }
     const auto startsInA = static_cast<std::size_t>(_mm_popcnt_u64(startsA));
-    std::size_t from;
-    if (startsInA >= first) [[likely]] {
-        from = nthBitAnyWide(startsA, first);
-        withinA &= all << from;
-    } else {
-        from = 64 + nthBitAnyWide(startsB, first - startsInA);
-        withinA = 0;
-        withinB &= all << (from - 64);
-    }
+    const std::size_t from =
+        startsInA >= first ? nthBitWide(startsA, first) : 64 + nthBitAnyWide(startsB, first - startsInA);
+    // The bits of [from, to) in each block.
+    const std::uint64_t withinA = (from < 64 ? all << from : 0) & (to < 64 ? (std::uint64_t{1} << to) - 1 : all);
+    const std::uint64_t withinB =
+        (to < 64 ? 0 : (std::uint64_t{1} << (to - 64)) - 1) & (from < 64 ? all : all << (from - 64));
     stretch = {{std::string_view(p + from, to - from), count}, ((doublesA & withinA) | (doublesB & withinB)) == 0};
     return true;
 }

@@ -435,7 +435,7 @@ TEST(FastPaths, TokenStretchNearAsByteByByte) {
         const std::vector<std::string_view> expected = plainTokens(v);
         const auto [first, last] = ranges[round % std::size(ranges)];
 
-        // Whether the first 64 or 128 bytes settle it, as described.
+        // Whether the first 128 bytes settle it, as described.
         const std::size_t n = v.size();
         auto endsBefore = [&](std::size_t limit) {
             return static_cast<std::size_t>(std::count_if(expected.begin(), expected.end(), [&](std::string_view t) {
@@ -446,10 +446,7 @@ TEST(FastPaths, TokenStretchNearAsByteByByte) {
             return std::any_of(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(std::min(bytes, n)),
                                [](char c) { return static_cast<unsigned char>(c) <= 13; });
         };
-        bool tells;
-        if (endsBefore(64) >= last) tells = !lowAmong(64);
-        else if (n == 64 || lowAmong(128)) tells = false;
-        else tells = n < 128 || endsBefore(128) >= last;
+        const bool tells = !lowAmong(128) && (n < 128 || endsBefore(128) >= last);
 
         scan::TokenStretch stretch;
         const bool told = stretchNear(v, first, last, stretch);
