@@ -705,11 +705,16 @@ __attribute__((target("avx2"))) inline bool hasLowByte(__m256i bytes) {
     const auto startsInA = static_cast<std::size_t>(_mm_popcnt_u64(startsA));
     const std::size_t from =
         startsInA >= first ? nthBitWide(startsA, first) : 64 + nthBitAnyWide(startsB, first - startsInA);
-    // The bits of [from, to) in each block.
-    const std::uint64_t withinA = (from < 64 ? all << from : 0) & (to < 64 ? (std::uint64_t{1} << to) - 1 : all);
-    const std::uint64_t withinB =
-        (to < 64 ? 0 : (std::uint64_t{1} << (to - 64)) - 1) & (from < 64 ? all : all << (from - 64));
-    stretch = {{std::string_view(p + from, to - from), count}, ((doublesA & withinA) | (doublesB & withinB)) == 0};
+    bool single = (doublesA | doublesB) == 0;
+    if (!single) {
+        // Two separators in a row somewhere (past the end of a short text, always): are
+        // they within [from, to)?
+        const std::uint64_t withinA = (from < 64 ? all << from : 0) & (to < 64 ? (std::uint64_t{1} << to) - 1 : all);
+        const std::uint64_t withinB =
+            (to < 64 ? 0 : (std::uint64_t{1} << (to - 64)) - 1) & (from < 64 ? all : all << (from - 64));
+        single = ((doublesA & withinA) | (doublesB & withinB)) == 0;
+    }
+    stretch = {{std::string_view(p + from, to - from), count}, single};
     return true;
 }
 #endif
