@@ -591,15 +591,25 @@ __attribute__((target("bmi"))) inline std::size_t nthBitAnyWide(std::uint64_t bi
 // One pass finds both: from the block where the stretch begins, the first byte that
 // breaks the single blanks (a separator other than the blank, or one right after
 // another) is noted, and the stretch has single blanks when that lies past its end.
-__attribute__((target("avx2,popcnt,bmi"))) inline TokenStretch tokenStretchWide(std::string_view text,
-                                                                               std::size_t first, std::size_t last) {
+// A search of the blocks from at on takes over from one of those before it with what
+// they gave: the tokens that start before at; the offset of the stretch, n (the text's
+// length) until it is found; the offset of the first byte from there on that breaks
+// single blanks, n until one is found; and the byte before at as a separator bit.
+struct StretchSoFar {
+    std::size_t at, count, from, firstBreak;
+    std::uint64_t separatorBefore;
+};
+
+__attribute__((target("avx2,popcnt,bmi"))) inline TokenStretch tokenStretchFromWide(std::string_view text,
+                                                                                  std::size_t first, std::size_t last,
+                                                                                  StretchSoFar so) {
     const char* p = text.data();
     const std::size_t n = text.size();
-    std::size_t count = 0;                        // tokens that start before the block
-    std::size_t from = n;                         // offset of the stretch, n until it is found
-    std::size_t firstBreak = n;                   // offset of the first byte from there on that breaks single blanks
-    std::uint64_t separatorBefore = 1;
-    for (std::size_t at = 0; at < n; at += 64) {
+    std::size_t count = so.count;  // tokens that start before the block
+    std::size_t from = so.from;
+    std::size_t firstBreak = so.firstBreak;
+    std::uint64_t separatorBefore = so.separatorBefore;
+    for (std::size_t at = so.at; at < n; at += 64) {
         const BlockMasks masks = masksAtWide(p, at, n);
         const std::uint64_t separators = masks.separators;
         const std::uint64_t follows = separators << 1 | separatorBefore;  // bits after a separator
@@ -636,6 +646,21 @@ __attribute__((target("avx2,popcnt,bmi"))) inline TokenStretch tokenStretchWide(
     return {{text.substr(from, to - from), count}, firstBreak >= to};
 }
 
+__attribute__((target("avx2,popcnt,bmi"))) inline TokenStretch tokenStretchWide(std::string_view text,
+                                                                               std::size_t first, std::size_t last) {
+    return tokenStretchFromWide(text, first, last, {0, 0, text.size(), text.size(), 1});
+}
+
+// The same past the first bytes of a text, out of the loop that looked at them; also
+// when token last began before so.at, and runs on past it to the next separator.
+[[gnu::noinline]] __attribute__((target("avx2,popcnt,bmi"))) inline TokenStretch tokenStretchPastWide(
+    std::string_view text, std::size_t first, std::size_t last, StretchSoFar so) {
+    if (so.count < last) return tokenStretchFromWide(text, first, last, so);
+    const char* p = text.data();
+    const auto to = static_cast<std::size_t>(tokenEnd(p + so.at, p + text.size()) - p);
+    return {{text.substr(so.from, to - so.from), last}, so.firstBreak >= to};
+}
+
 // The blanks of the 64 bytes in two registers, bit i for byte i.
 __attribute__((target("avx2"))) inline std::uint64_t blankBytes64(__m256i low, __m256i high) {
     const __m256i blank = _mm256_set1_epi8(' ');
@@ -648,13 +673,12 @@ __attribute__((target("avx2"))) inline bool hasLowByte(__m256i bytes) {
     return _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(bytes, _mm256_set1_epi8(13)), bytes)) != 0;
 }
 
-// tokenStretch for a text of 64 bytes or more whose stretch is settled within its first
-// 128 bytes, as a record's first tokens nearly always are, and whose bytes there hold no
-// separator but the blank: from the blanks of its first 128 bytes (of a shorter text,
-// of its first 64 and of the 64 that end it, moved down), with no loop over blocks.
-// Returns false, and leaves stretch as it was, when it cannot tell so: a byte of code 13
-// or below among those, or a text of 128 bytes or more in which fewer than last tokens
-// end before byte 128. Inline in the caller's loop: it is on the path of every line.
+// tokenStretch for a text of 64 bytes or more whose first 128 bytes hold no separator
+// but the blank: from the blanks of those (of a shorter text, of its first 64 and of the
+// 64 that end it, moved down), with no loop over blocks when the stretch ends among them,
+// as a record's first tokens nearly always do; else the search goes on from byte 128.
+// Returns false, and leaves stretch as it was, when a byte of code 13 or below lies
+// among those bytes. Inline in the caller's loop: it is on the path of every line.
 [[gnu::always_inline]] __attribute__((target("avx2,popcnt,bmi"))) inline bool tokenStretchNearWide(
     std::string_view text, std::size_t first, std::size_t last, TokenStretch& stretch) {
     const char* p = text.data();
@@ -690,8 +714,21 @@ __attribute__((target("avx2"))) inline bool hasLowByte(__m256i bytes) {
         to = nthBitWide(endsA, last);
     } else if (endsInA + endsInB >= last) [[likely]] {
         to = 64 + nthBitAnyWide(endsB, last - endsInA);
+    } else if (n >= 128) {
+        // The stretch goes on past these bytes, or begins there.
+        const std::size_t started = static_cast<std::size_t>(_mm_popcnt_u64(startsA) + _mm_popcnt_u64(startsB));
+        std::size_t from = n, firstBreak = n;
+        if (started >= first) {
+            const auto startsInA = static_cast<std::size_t>(_mm_popcnt_u64(startsA));
+            from = startsInA >= first ? nthBitWide(startsA, first) : 64 + nthBitAnyWide(startsB, first - startsInA);
+            const std::uint64_t breaksA = from < 64 ? doublesA & all << from : 0;
+            const std::uint64_t breaksB = from < 64 ? doublesB : doublesB & all << (from - 64);
+            if (breaksA != 0) firstBreak = _tzcnt_u64(breaksA);
+            else if (breaksB != 0) firstBreak = 64 + _tzcnt_u64(breaksB);
+        }
+        stretch = tokenStretchPastWide(text, first, last, {128, started, from, firstBreak, sepB >> 63});
+        return true;
     } else {
-        if (n >= 128) return false;
         // The text ends among these bytes with fewer tokens: the stretch runs to the end
         // of its last one.
         count = endsInA + endsInB;

@@ -112,6 +112,14 @@ std::vector<Case> MistrawlCases() {
                        "KQkq - c0 a b", "KQkq - c0 a b", "KQkq - c0 a b", std::string(70, 'K') + " - c0 a b",
                        "KQkq - c0"}),
                 15, 73, 15),
+        // Past byte 128 the search goes on: token 7 beginning at byte 127 and running past
+        // it, a tab and single blanks past it, the stretch beginning past it.
+        extract("stretches_past_byte_128", {"3", "7"},
+                lines({std::string(112, 'p') + " w KQkq - c0 a bbbbbbbb tail", std::string(120, 'p') + " w KQkq -\tc0 a b",
+                       std::string(120, 'p') + " w KQkq - c0 a b"}),
+                lines({"KQkq - c0 a bbbbbbbb", "KQkq - c0 a b", "KQkq - c0 a b"}), 3, 15, 3),
+        extract("stretch_beginning_past_byte_128", {"8", "9"}, lines({std::string(120, 'p') + " a b c d e f g h i"}),
+                lines({"g h"}), 1, 2, 1),
         // Tokens 6 to 12 beginning past byte 64, and within the first 64.
         extract("many_tokens_before_the_stretch", {"6", "12"},
                 lines({std::string(80, 'p') + " a b c d e f g h i j k " + std::string(70, 'x'),

@@ -402,11 +402,11 @@ __attribute__((target("avx2,popcnt,bmi"))) bool stretchNear(std::string_view tex
     return scan::tokenStretchNearWide(text, first, last, stretch);
 }
 
-// The stretch of tokens taken from the first 128 bytes at most, against the tokens read
-// byte by byte: texts of 64 to 200 bytes, of long tokens and short ones, one blank
-// apart or not, with and without bytes of code 13 or below, and the stretch ending on
-// either side of bytes 64 and 128. Where it cannot tell, it must say so exactly when
-// its description says.
+// The stretch of tokens found from the first 128 bytes and, where it goes on, past them,
+// against the tokens read byte by byte: texts of 64 to 300 bytes, of long tokens and
+// short ones, one blank apart or not, with and without bytes of code 13 or below, and
+// the stretch beginning and ending on either side of bytes 64 and 128. Where it cannot
+// tell, it must say so exactly when its description says.
 TEST(FastPaths, TokenStretchNearAsByteByByte) {
     if (!scan::hasWideCounts) GTEST_SKIP() << "no AVX2 and bit counts on this processor";
     std::mt19937 random(7);
@@ -418,7 +418,7 @@ TEST(FastPaths, TokenStretchNearAsByteByByte) {
     for (int round = 0; round < 60000; ++round) {
         const bool plain = round % 3 != 0;  // single blanks only
         std::string s;
-        const std::size_t length = std::uniform_int_distribution<std::size_t>(64, round % 4 == 0 ? 200 : 140)(random);
+        const std::size_t length = std::uniform_int_distribution<std::size_t>(64, round % 4 == 0 ? 300 : 140)(random);
         while (s.size() < length) {
             if (!s.empty()) s += plain ? " " : separators[random() % std::size(separators)];
             s += words[random() % std::size(words)];
@@ -435,18 +435,13 @@ TEST(FastPaths, TokenStretchNearAsByteByByte) {
         const std::vector<std::string_view> expected = plainTokens(v);
         const auto [first, last] = ranges[round % std::size(ranges)];
 
-        // Whether the first 128 bytes settle it, as described.
+        // Whether it can tell, as described.
         const std::size_t n = v.size();
-        auto endsBefore = [&](std::size_t limit) {
-            return static_cast<std::size_t>(std::count_if(expected.begin(), expected.end(), [&](std::string_view t) {
-                return static_cast<std::size_t>(t.data() + t.size() - v.data()) < limit;
-            }));
-        };
         auto lowAmong = [&](std::size_t bytes) {
             return std::any_of(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(std::min(bytes, n)),
                                [](char c) { return static_cast<unsigned char>(c) <= 13; });
         };
-        const bool tells = !lowAmong(128) && (n < 128 || endsBefore(128) >= last);
+        const bool tells = !lowAmong(128);
 
         scan::TokenStretch stretch;
         const bool told = stretchNear(v, first, last, stretch);

@@ -87,9 +87,9 @@ constexpr auto plainFirstByte = [] {
     return plain;
 }();
 
-// Nearly every line is a record that needs no trimming, whose stretch lies in its first
-// 128 bytes one blank apart and has 64 bytes of the line from its start on: that is found
-// and written in the loop, any other line goes the way of every step.
+// Nearly every line is a record that needs no trimming and whose first 128 bytes hold no
+// separator but the blank, with its stretch one blank apart: that is found from those
+// bytes and written in the loop, any other line goes the way of every step.
 __attribute__((target("avx2,popcnt,bmi"))) void extractFromEveryLineWide(Run& run, LineReader& in, LineWriter& tklist,
                                                                          std::size_t first, std::size_t last,
                                                                          Counts& counts) {
@@ -100,11 +100,14 @@ __attribute__((target("avx2,popcnt,bmi"))) void extractFromEveryLineWide(Run& ru
         scan::TokenStretch stretch;
         if (n >= 64 && plainFirstByte[byteAt(line, 0)] && byteAt(line, n - 1) > 32 &&
             scan::tokenStretchNearWide(line, first, last, stretch) && stretch.singleBlanks &&
-            stretch.range.count >= first && stretch.range.text.size() <= 64 &&
-            line.data() + n - stretch.range.text.data() >= 64) [[likely]] {
+            stretch.range.count >= first) [[likely]] {
             run.holdCurrentLine(line, in);
             ++counts.lines;
-            tklist.lineFromRoom<64>(stretch.range.text.data(), stretch.range.text.size());
+            const std::string_view text = stretch.range.text;
+            if (text.size() <= 64 && line.data() + n - text.data() >= 64)
+                tklist.lineFromRoom<64>(text.data(), text.size());
+            else
+                tklist.line(text);
             counts.tokens += static_cast<std::int64_t>(stretch.range.count - (first - 1));
         } else {
             extractFromOtherLine(run, in, tklist, line, first, last, counts, tokens);
