@@ -588,9 +588,6 @@ __attribute__((target("bmi"))) inline std::size_t nthBitAnyWide(std::uint64_t bi
     return static_cast<std::size_t>(_tzcnt_u64(bits));
 }
 
-// One pass finds both: from the block where the stretch begins, the first byte that
-// breaks the single blanks (a separator other than the blank, or one right after
-// another) is noted, and the stretch has single blanks when that lies past its end.
 // A search of the blocks from at on takes over from one of those before it with what
 // they gave: the tokens that start before at; the offset of the stretch, n (the text's
 // length) until it is found; the offset of the first byte from there on that breaks
@@ -600,6 +597,9 @@ struct StretchSoFar {
     std::uint64_t separatorBefore;
 };
 
+// One pass finds both: from the block where the stretch begins, the first byte that
+// breaks the single blanks (a separator other than the blank, or one right after
+// another) is noted, and the stretch has single blanks when that lies past its end.
 __attribute__((target("avx2,popcnt,bmi"))) inline TokenStretch tokenStretchFromWide(std::string_view text,
                                                                                   std::size_t first, std::size_t last,
                                                                                   StretchSoFar so) {
@@ -673,6 +673,15 @@ __attribute__((target("avx2"))) inline bool hasLowByte(__m256i bytes) {
     return _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(bytes, _mm256_set1_epi8(13)), bytes)) != 0;
 }
 
+// The start of token k (from 1) among the token starts of two blocks that have at least
+// k: a k fixed for the run is looked for by a loop that goes the same way every time,
+// one that depends on the line without a branch.
+__attribute__((target("popcnt,bmi"))) inline std::size_t nthStartWide(std::uint64_t startsA, std::uint64_t startsB,
+                                                                     std::size_t k) {
+    const auto inA = static_cast<std::size_t>(_mm_popcnt_u64(startsA));
+    return inA >= k ? nthBitWide(startsA, k) : 64 + nthBitAnyWide(startsB, k - inA);
+}
+
 // tokenStretch for a text of 64 bytes or more whose first 128 bytes hold no separator
 // but the blank: from the blanks of those (of a shorter text, of its first 64 and of the
 // 64 that end it, moved down), with no loop over blocks when the stretch ends among them,
@@ -706,12 +715,10 @@ __attribute__((target("avx2"))) inline bool hasLowByte(__m256i bytes) {
     const std::uint64_t startsB = ~sepB & followsB, endsB = sepB & ~followsB, doublesB = sepB & followsB;
     const auto endsInA = static_cast<std::size_t>(_mm_popcnt_u64(endsA));
     const auto endsInB = static_cast<std::size_t>(_mm_popcnt_u64(endsB));
-    // Token numbers the same on every line are looked for in a loop that goes the same
-    // way each time; a count that depends on the line, without a branch.
     std::size_t count = last;
     std::size_t to;
     if (endsInA >= last) {
-        to = nthBitWide(endsA, last);
+        to = nthBitWide(endsA, last);  // as nthStartWide looks for them
     } else if (endsInA + endsInB >= last) [[likely]] {
         to = 64 + nthBitAnyWide(endsB, last - endsInA);
     } else if (n >= 128) {
@@ -719,8 +726,7 @@ __attribute__((target("avx2"))) inline bool hasLowByte(__m256i bytes) {
         const std::size_t started = static_cast<std::size_t>(_mm_popcnt_u64(startsA) + _mm_popcnt_u64(startsB));
         std::size_t from = n, firstBreak = n;
         if (started >= first) {
-            const auto startsInA = static_cast<std::size_t>(_mm_popcnt_u64(startsA));
-            from = startsInA >= first ? nthBitWide(startsA, first) : 64 + nthBitAnyWide(startsB, first - startsInA);
+            from = nthStartWide(startsA, startsB, first);
             const std::uint64_t breaksA = from < 64 ? doublesA & all << from : 0;
             const std::uint64_t breaksB = from < 64 ? doublesB : doublesB & all << (from - 64);
             if (breaksA != 0) firstBreak = _tzcnt_u64(breaksA);
@@ -739,9 +745,7 @@ __attribute__((target("avx2"))) inline bool hasLowByte(__m256i bytes) {
         to = endsB != 0 ? 127 - static_cast<std::size_t>(__builtin_clzll(endsB))
                         : 63 - static_cast<std::size_t>(__builtin_clzll(endsA));
     }
-    const auto startsInA = static_cast<std::size_t>(_mm_popcnt_u64(startsA));
-    const std::size_t from =
-        startsInA >= first ? nthBitWide(startsA, first) : 64 + nthBitAnyWide(startsB, first - startsInA);
+    const std::size_t from = nthStartWide(startsA, startsB, first);
     bool single = (doublesA | doublesB) == 0;
     if (!single) {
         // Two separators in a row somewhere (past the end of a short text, always): are

@@ -38,6 +38,16 @@ struct Counts {
     std::int64_t lines = 0;
 };
 
+// Tokens one blank apart, text, go out as they stand in line. Those that have 64 bytes
+// of the line from their start on go out in one copy of that fixed length, whatever
+// their own.
+inline void writeAsItStands(LineWriter& tklist, std::string_view line, std::string_view text) {
+    if (text.size() <= 64 && line.data() + line.size() - text.data() >= 64)
+        tklist.lineFromRoom<64>(text.data(), text.size());
+    else
+        tklist.line(text);
+}
+
 // One line as read: trimmed, a blank line written as an empty line, a byte-order mark
 // dropped, and the stretch of its tokens asked for written.
 inline void extractFromLine(Run& run, LineReader& in, LineWriter& tklist, std::string_view raw, std::size_t first,
@@ -57,22 +67,17 @@ inline void extractFromLine(Run& run, LineReader& in, LineWriter& tklist, std::s
         tklist.line();
         return;
     }
-    const std::string_view text = stretch.range.text;
     if (stretch.singleBlanks) {
-        // Tokens that have 64 bytes of the line from their start on go out in one copy
-        // of that fixed length, whatever their own.
-        if (text.size() <= 64 && Lcurr.data() + Lcurr.size() - text.data() >= 64)
-            tklist.lineFromRoom<64>(text.data(), text.size());
-        else
-            tklist.line(text);
+        writeAsItStands(tklist, Lcurr, stretch.range.text);
     } else {
-        writeJoinedText(tklist, text, tokens);
+        writeJoinedText(tklist, stretch.range.text, tokens);
         tklist.line();
     }
     counts.tokens += static_cast<std::int64_t>(stretch.range.count - (first - 1));
 }
 
 #if EPD_WIDE_COMPARES
+// The same out of the loop below, for the lines it does not take itself.
 [[gnu::noinline]] void extractFromOtherLine(Run& run, LineReader& in, LineWriter& tklist, std::string_view raw,
                                             std::size_t first, std::size_t last, Counts& counts,
                                             std::vector<std::string_view>& tokens) {
@@ -103,11 +108,7 @@ __attribute__((target("avx2,popcnt,bmi"))) void extractFromEveryLineWide(Run& ru
             stretch.range.count >= first) [[likely]] {
             run.holdCurrentLine(line, in);
             ++counts.lines;
-            const std::string_view text = stretch.range.text;
-            if (text.size() <= 64 && line.data() + n - text.data() >= 64)
-                tklist.lineFromRoom<64>(text.data(), text.size());
-            else
-                tklist.line(text);
+            writeAsItStands(tklist, line, stretch.range.text);
             counts.tokens += static_cast<std::int64_t>(stretch.range.count - (first - 1));
         } else {
             extractFromOtherLine(run, in, tklist, line, first, last, counts, tokens);
