@@ -578,18 +578,38 @@ __attribute__((target("bmi"))) inline std::size_t nthBitWide(std::uint64_t bits,
     return static_cast<std::size_t>(_tzcnt_u64(bits));
 }
 
+// The same for a k that differs from one call to the next: up to four without a branch
+// that could go wrong. For k from 1 to 4, (k + 3 - i) / 4 is 1 when the i-th lowest bit
+// is to be taken off and 0 when not, and x & (x - 1) takes off the lowest bit of x.
+__attribute__((target("bmi"))) inline std::size_t nthBitAnyWide(std::uint64_t bits, std::size_t k) {
+    if (k > 4) [[unlikely]]
+        return nthBitWide(bits, k);
+    for (std::size_t i = 1; i < 4; ++i) bits &= bits - (k + 3 - i) / 4;
+    return static_cast<std::size_t>(_tzcnt_u64(bits));
+}
+
+// A search of the blocks from at on takes over from one of those before it with what
+// they gave: the tokens that start before at; the offset of the stretch, n (the text's
+// length) until it is found; the offset of the first byte from there on that breaks
+// single blanks, n until one is found; and the byte before at as a separator bit.
+struct StretchSoFar {
+    std::size_t at, count, from, firstBreak;
+    std::uint64_t separatorBefore;
+};
+
 // One pass finds both: from the block where the stretch begins, the first byte that
 // breaks the single blanks (a separator other than the blank, or one right after
 // another) is noted, and the stretch has single blanks when that lies past its end.
-__attribute__((target("avx2,popcnt,bmi"))) inline TokenStretch tokenStretchWide(std::string_view text,
-                                                                               std::size_t first, std::size_t last) {
+__attribute__((target("avx2,popcnt,bmi"))) inline TokenStretch tokenStretchFromWide(std::string_view text,
+                                                                                  std::size_t first, std::size_t last,
+                                                                                  StretchSoFar so) {
     const char* p = text.data();
     const std::size_t n = text.size();
-    std::size_t count = 0;                        // tokens that start before the block
-    std::size_t from = n;                         // offset of the stretch, n until it is found
-    std::size_t firstBreak = n;                   // offset of the first byte from there on that breaks single blanks
-    std::uint64_t separatorBefore = 1;
-    for (std::size_t at = 0; at < n; at += 64) {
+    std::size_t count = so.count;  // tokens that start before the block
+    std::size_t from = so.from;
+    std::size_t firstBreak = so.firstBreak;
+    std::uint64_t separatorBefore = so.separatorBefore;
+    for (std::size_t at = so.at; at < n; at += 64) {
         const BlockMasks masks = masksAtWide(p, at, n);
         const std::uint64_t separators = masks.separators;
         const std::uint64_t follows = separators << 1 | separatorBefore;  // bits after a separator
@@ -624,6 +644,119 @@ __attribute__((target("avx2,popcnt,bmi"))) inline TokenStretch tokenStretchWide(
     std::size_t to = n;
     while (isTokenSeparator(static_cast<unsigned char>(p[to - 1]))) --to;
     return {{text.substr(from, to - from), count}, firstBreak >= to};
+}
+
+__attribute__((target("avx2,popcnt,bmi"))) inline TokenStretch tokenStretchWide(std::string_view text,
+                                                                               std::size_t first, std::size_t last) {
+    return tokenStretchFromWide(text, first, last, {0, 0, text.size(), text.size(), 1});
+}
+
+// The same past the first bytes of a text, out of the loop that looked at them; also
+// when token last began before so.at, and runs on past it to the next separator.
+[[gnu::noinline]] __attribute__((target("avx2,popcnt,bmi"))) inline TokenStretch tokenStretchPastWide(
+    std::string_view text, std::size_t first, std::size_t last, StretchSoFar so) {
+    if (so.count < last) return tokenStretchFromWide(text, first, last, so);
+    const char* p = text.data();
+    const auto to = static_cast<std::size_t>(tokenEnd(p + so.at, p + text.size()) - p);
+    return {{text.substr(so.from, to - so.from), last}, so.firstBreak >= to};
+}
+
+// The blanks of the 64 bytes in two registers, bit i for byte i.
+__attribute__((target("avx2"))) inline std::uint64_t blankBytes64(__m256i low, __m256i high) {
+    const __m256i blank = _mm256_set1_epi8(' ');
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, blank))) |
+           static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, blank))))
+               << 32;
+}
+// Whether any byte has a code of 13 or below (the separators other than the blank have).
+__attribute__((target("avx2"))) inline bool hasLowByte(__m256i bytes) {
+    return _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(bytes, _mm256_set1_epi8(13)), bytes)) != 0;
+}
+
+// The start of token k (from 1) among the token starts of two blocks that have at least
+// k: a k fixed for the run is looked for by a loop that goes the same way every time,
+// one that depends on the line without a branch.
+__attribute__((target("popcnt,bmi"))) inline std::size_t nthStartWide(std::uint64_t startsA, std::uint64_t startsB,
+                                                                     std::size_t k) {
+    const auto inA = static_cast<std::size_t>(_mm_popcnt_u64(startsA));
+    return inA >= k ? nthBitWide(startsA, k) : 64 + nthBitAnyWide(startsB, k - inA);
+}
+
+// tokenStretch for a text of 64 bytes or more whose first 128 bytes hold no separator
+// but the blank: from the blanks of those (of a shorter text, of its first 64 and of the
+// 64 that end it, moved down), with no loop over blocks when the stretch ends among them,
+// as a record's first tokens nearly always do; else the search goes on from byte 128.
+// Returns false, and leaves stretch as it was, when a byte of code 13 or below lies
+// among those bytes. Inline in the caller's loop: it is on the path of every line.
+[[gnu::always_inline]] __attribute__((target("avx2,popcnt,bmi"))) inline bool tokenStretchNearWide(
+    std::string_view text, std::size_t first, std::size_t last, TokenStretch& stretch) {
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    constexpr std::uint64_t all = ~std::uint64_t{0};
+    const __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    __m256i least = _mm256_min_epu8(a0, a1);
+    const std::uint64_t sepA = blankBytes64(a0, a1);
+    std::uint64_t sepB = all;  // past the end counts as a separator
+    if (n > 64) [[likely]] {
+        const unsigned drop = n >= 128 ? 0 : static_cast<unsigned>(128 - n);  // the bits of the first block
+        const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 64 - drop));
+        const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 96 - drop));
+        least = _mm256_min_epu8(least, _mm256_min_epu8(b0, b1));
+        sepB = blankBytes64(b0, b1) >> drop;
+        if (drop != 0) sepB |= all << (n - 64);
+    }
+    if (hasLowByte(least)) return false;
+    // In each block: the bytes after a separator; the token starts; the token ends (a
+    // separator right after a token byte); the separators right after another, which
+    // break single blanks.
+    const std::uint64_t followsA = sepA << 1 | 1, followsB = sepB << 1 | sepA >> 63;
+    const std::uint64_t startsA = ~sepA & followsA, endsA = sepA & ~followsA, doublesA = sepA & followsA;
+    const std::uint64_t startsB = ~sepB & followsB, endsB = sepB & ~followsB, doublesB = sepB & followsB;
+    const auto endsInA = static_cast<std::size_t>(_mm_popcnt_u64(endsA));
+    const auto endsInB = static_cast<std::size_t>(_mm_popcnt_u64(endsB));
+    std::size_t count = last;
+    std::size_t to;
+    if (endsInA >= last) {
+        to = nthBitWide(endsA, last);  // as nthStartWide looks for them
+    } else if (endsInA + endsInB >= last) [[likely]] {
+        to = 64 + nthBitAnyWide(endsB, last - endsInA);
+    } else if (n >= 128) {
+        // The stretch goes on past these bytes, or begins there.
+        const std::size_t started = static_cast<std::size_t>(_mm_popcnt_u64(startsA) + _mm_popcnt_u64(startsB));
+        std::size_t from = n, firstBreak = n;
+        if (started >= first) {
+            from = nthStartWide(startsA, startsB, first);
+            const std::uint64_t breaksA = from < 64 ? doublesA & all << from : 0;
+            const std::uint64_t breaksB = from < 64 ? doublesB : doublesB & all << (from - 64);
+            if (breaksA != 0) firstBreak = _tzcnt_u64(breaksA);
+            else if (breaksB != 0) firstBreak = 64 + _tzcnt_u64(breaksB);
+        }
+        stretch = tokenStretchPastWide(text, first, last, {128, started, from, firstBreak, sepB >> 63});
+        return true;
+    } else {
+        // The text ends among these bytes with fewer tokens: the stretch runs to the end
+        // of its last one.
+        count = endsInA + endsInB;
+        if (count < first) {
+            stretch = {{{}, count}, true};
+            return true;
+        }
+        to = endsB != 0 ? 127 - static_cast<std::size_t>(__builtin_clzll(endsB))
+                        : 63 - static_cast<std::size_t>(__builtin_clzll(endsA));
+    }
+    const std::size_t from = nthStartWide(startsA, startsB, first);
+    bool single = (doublesA | doublesB) == 0;
+    if (!single) {
+        // Two separators in a row somewhere (past the end of a short text, always): are
+        // they within [from, to)?
+        const std::uint64_t withinA = (from < 64 ? all << from : 0) & (to < 64 ? (std::uint64_t{1} << to) - 1 : all);
+        const std::uint64_t withinB =
+            (to < 64 ? 0 : (std::uint64_t{1} << (to - 64)) - 1) & (from < 64 ? all : all << (from - 64));
+        single = ((doublesA & withinA) | (doublesB & withinB)) == 0;
+    }
+    stretch = {{std::string_view(p + from, to - from), count}, single};
+    return true;
 }
 #endif
 

@@ -378,6 +378,97 @@ TEST(FastPaths, SingleBlankFourTokensAsTheSearches) {
     }
 }
 
+#if EPD_WIDE_COMPARES
+// The k-th bit set of random words of every density, against a count of the bits.
+TEST(FastPaths, NthBitAsCounted) {
+    if (!scan::hasWideCounts) GTEST_SKIP() << "no AVX2 and bit counts on this processor";
+    std::mt19937_64 random(11);
+    for (int round = 0; round < 20000; ++round) {
+        std::uint64_t bits = random();
+        for (int thin = round % 4; thin > 0; --thin) bits &= random();
+        std::size_t k = 0;
+        for (std::size_t place = 0; place < 64; ++place) {
+            if ((bits >> place & 1) == 0) continue;
+            ++k;
+            ASSERT_EQ(scan::nthBitAnyWide(bits, k), place) << bits << " " << k;
+            ASSERT_EQ(scan::nthBitWide(bits, k), place) << bits << " " << k;
+        }
+    }
+}
+
+// The search is inline only where the wide compares are.
+__attribute__((target("avx2,popcnt,bmi"))) bool stretchNear(std::string_view text, std::size_t first, std::size_t last,
+                                                             scan::TokenStretch& stretch) {
+    return scan::tokenStretchNearWide(text, first, last, stretch);
+}
+
+// The stretch of tokens found from the first 128 bytes and, where it goes on, past them,
+// against the tokens read byte by byte: texts of 64 to 300 bytes, of long tokens and
+// short ones, one blank apart or not, with and without bytes of code 13 or below, and
+// the stretch beginning and ending on either side of bytes 64 and 128. Where it cannot
+// tell, it must say so exactly when its description says.
+TEST(FastPaths, TokenStretchNearAsByteByByte) {
+    if (!scan::hasWideCounts) GTEST_SKIP() << "no AVX2 and bit counts on this processor";
+    std::mt19937 random(7);
+    const std::string words[] = {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "w", "KQkq", "-", "c0",
+                                 std::string(30, 'x'), std::string(70, 'y'), "\xE9\xFF", "\"a", "b\";"};
+    const std::string separators[] = {" ", " ", " ", " ", " ", " ", "  ", "\t", "\f", " \r", "\v", std::string(1, '\0')};
+    const std::pair<std::size_t, std::size_t> ranges[] = {{1, 1}, {1, 4}, {3, 7}, {5, 5}, {2, 9}, {6, 12}, {7, 9}, {2, 100}, {100, 100}};
+    int settled = 0;
+    for (int round = 0; round < 60000; ++round) {
+        const bool plain = round % 3 != 0;  // single blanks only
+        std::string s;
+        const std::size_t length = std::uniform_int_distribution<std::size_t>(64, round % 4 == 0 ? 300 : 140)(random);
+        while (s.size() < length) {
+            if (!s.empty()) s += plain ? " " : separators[random() % std::size(separators)];
+            s += words[random() % std::size(words)];
+        }
+        if (round % 5 == 0) s.resize(length);  // cut inside a token or after a separator
+        if (round % 7 == 0) s.insert(random() % (s.size() + 1), separators[random() % std::size(separators)]);
+        if (round % 11 == 0) {
+            // Tokens only in the first bytes, blanks after them.
+            s.resize(random() % 64);
+            s.resize(length, ' ');
+        }
+        const Exact text(s);
+        const std::string_view v = text.view();
+        const std::vector<std::string_view> expected = plainTokens(v);
+        const auto [first, last] = ranges[round % std::size(ranges)];
+
+        // Whether it can tell, as described.
+        const std::size_t n = v.size();
+        auto lowAmong = [&](std::size_t bytes) {
+            return std::any_of(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(std::min(bytes, n)),
+                               [](char c) { return static_cast<unsigned char>(c) <= 13; });
+        };
+        const bool tells = !lowAmong(128);
+
+        scan::TokenStretch stretch;
+        const bool told = stretchNear(v, first, last, stretch);
+        ASSERT_EQ(told, tells) << v << " " << first << "-" << last;
+        if (!told) continue;
+        ++settled;
+        const std::size_t count = std::min(last, expected.size());
+        ASSERT_EQ(stretch.range.count, count) << v << " " << first << "-" << last;
+        if (count < first) {
+            ASSERT_TRUE(stretch.range.text.empty()) << v << " " << first << "-" << last;
+            continue;
+        }
+        const char* from = expected[first - 1].data();
+        const char* to = expected[count - 1].data() + expected[count - 1].size();
+        ASSERT_EQ(stretch.range.text.data(), from) << v << " " << first << "-" << last;
+        ASSERT_EQ(stretch.range.text.size(), static_cast<std::size_t>(to - from)) << v << " " << first << "-" << last;
+        std::string joined;
+        for (std::size_t i = first; i <= count; ++i) {
+            if (i > first) joined += ' ';
+            joined += expected[i - 1];
+        }
+        ASSERT_EQ(stretch.singleBlanks, joined == stretch.range.text) << v << " " << first << "-" << last;
+    }
+    EXPECT_GT(settled, 20000);
+}
+#endif
+
 // The marks of each word of a text, sixteen and thirty-two bytes at a time, against its
 // bytes one by one: every length up to 200, so that the last word is a whole one, one
 // of 33 to 63 bytes or one of 1 to 32 bytes, of a text shorter or longer than 64.

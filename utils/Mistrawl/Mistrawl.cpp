@@ -1,5 +1,6 @@
 // Mistrawl: the side list "tklist" of the tokens min_token to max_token (or token
 // min_token alone) of every line, one list line for every input line.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,6 +32,101 @@ const FailureSet closing{.missingToken = NoToken::Silent};
     stop(1);
 }
 
+// The counts of the summary.
+struct Counts {
+    std::int64_t tokens = 0;
+    std::int64_t lines = 0;
+};
+
+// Tokens one blank apart, text, go out as they stand in line. Those that have 64 bytes
+// of the line from their start on go out in one copy of that fixed length, whatever
+// their own.
+inline void writeAsItStands(LineWriter& tklist, std::string_view line, std::string_view text) {
+    if (text.size() <= 64 && line.data() + line.size() - text.data() >= 64)
+        tklist.lineFromRoom<64>(text.data(), text.size());
+    else
+        tklist.line(text);
+}
+
+// One line as read: trimmed, a blank line written as an empty line, a byte-order mark
+// dropped, and the stretch of its tokens asked for written.
+inline void extractFromLine(Run& run, LineReader& in, LineWriter& tklist, std::string_view raw, std::size_t first,
+                            std::size_t last, Counts& counts, std::vector<std::string_view>& tokens) {
+    std::string_view Lcurr = trim(raw);
+    if (Lcurr.empty()) {
+        run.holdCurrentLine(Lcurr, in);
+        tklist.line();
+        return;
+    }
+    Lcurr = run.holdCurrentLine(stripBom(Lcurr), in);
+    // Only the stretch of the tokens asked for is looked at: it goes out as it stands
+    // when they are one blank apart, else joined token by token.
+    const scan::TokenStretch stretch = scan::tokenStretch(Lcurr, first, last);
+    ++counts.lines;
+    if (stretch.range.count < first) {
+        tklist.line();
+        return;
+    }
+    if (stretch.singleBlanks) {
+        writeAsItStands(tklist, Lcurr, stretch.range.text);
+    } else {
+        writeJoinedText(tklist, stretch.range.text, tokens);
+        tklist.line();
+    }
+    counts.tokens += static_cast<std::int64_t>(stretch.range.count - (first - 1));
+}
+
+#if EPD_WIDE_COMPARES
+// The same out of the loop below, for the lines it does not take itself.
+[[gnu::noinline]] void extractFromOtherLine(Run& run, LineReader& in, LineWriter& tklist, std::string_view raw,
+                                            std::size_t first, std::size_t last, Counts& counts,
+                                            std::vector<std::string_view>& tokens) {
+    extractFromLine(run, in, tklist, raw, first, last, counts, tokens);
+}
+
+// First bytes above the blank other than a byte-order mark's first: a line that begins
+// with one and ends with a byte above the blank is as trimming and stripBom leave it.
+constexpr auto plainFirstByte = [] {
+    std::array<bool, 256> plain{};
+    for (unsigned c = 33; c < 256; ++c) plain[c] = c != 0xEF;
+    return plain;
+}();
+
+// Nearly every line is a record that needs no trimming and whose first 128 bytes hold no
+// separator but the blank, with its stretch one blank apart: that is found from those
+// bytes and written in the loop, any other line goes the way of every step.
+__attribute__((target("avx2,popcnt,bmi"))) void extractFromEveryLineWide(Run& run, LineReader& in, LineWriter& tklist,
+                                                                         std::size_t first, std::size_t last,
+                                                                         Counts& counts) {
+    std::vector<std::string_view> tokens;
+    while (auto raw = run.readLine(in)) {
+        const std::string_view line = *raw;
+        const std::size_t n = line.size();
+        scan::TokenStretch stretch;
+        if (n >= 64 && plainFirstByte[byteAt(line, 0)] && byteAt(line, n - 1) > 32 &&
+            scan::tokenStretchNearWide(line, first, last, stretch) && stretch.singleBlanks &&
+            stretch.range.count >= first) [[likely]] {
+            run.holdCurrentLine(line, in);
+            ++counts.lines;
+            writeAsItStands(tklist, line, stretch.range.text);
+            counts.tokens += static_cast<std::int64_t>(stretch.range.count - (first - 1));
+        } else {
+            extractFromOtherLine(run, in, tklist, line, first, last, counts, tokens);
+        }
+    }
+    _mm256_zeroupper();
+}
+#endif
+
+void extractFromEveryLine(Run& run, LineReader& in, LineWriter& tklist, std::size_t first, std::size_t last,
+                          Counts& counts) {
+#if EPD_WIDE_COMPARES
+    if (scan::hasWideCounts) return extractFromEveryLineWide(run, in, tklist, first, last, counts);
+#endif
+    std::vector<std::string_view> tokens;
+    while (auto raw = run.readLine(in)) extractFromLine(run, in, tklist, *raw, first, last, counts, tokens);
+}
+
 void mistrawl(Run& run) {
     run.requireArgCount({2, 3}, usage);
     const std::string& inputName = run.arg(0);
@@ -40,8 +136,7 @@ void mistrawl(Run& run) {
     LineReader& in = run.input(inputName);
     std::int32_t inum_token1 = 0;
     std::int32_t inum_token2 = 0;
-    std::int64_t outputCounter = 0;
-    std::int64_t outputLines = 0;
+    Counts counts;  // outputCounter and outputLines
 
     run.phase(reading, [&] {
         run.checkOutputConflict({inputName});
@@ -59,39 +154,8 @@ void mistrawl(Run& run) {
         tklist.create();
         in.open();
 
-        const auto first = static_cast<std::size_t>(inum_token1);
-        const auto last = static_cast<std::size_t>(inum_token2);
-        std::vector<std::string_view> tokens;
-        while (auto raw = run.readLine(in)) {
-            std::string_view Lcurr = trim(*raw);
-            if (Lcurr.empty()) {
-                run.holdCurrentLine(Lcurr, in);
-                tklist.line();
-                continue;
-            }
-            Lcurr = run.holdCurrentLine(stripBom(Lcurr), in);
-            // Only the stretch of the tokens asked for is looked at: it goes out as it
-            // stands when they are one blank apart, else joined token by token.
-            const scan::TokenStretch stretch = scan::tokenStretch(Lcurr, first, last);
-            ++outputLines;
-            if (stretch.range.count < first) {
-                tklist.line();
-                continue;
-            }
-            const std::string_view text = stretch.range.text;
-            if (stretch.singleBlanks) {
-                // Tokens that have 64 bytes of the line from their start on go out in one
-                // copy of that fixed length, whatever their own.
-                if (text.size() <= 64 && Lcurr.data() + Lcurr.size() - text.data() >= 64)
-                    tklist.lineFromRoom<64>(text.data(), text.size());
-                else
-                    tklist.line(text);
-            } else {
-                writeJoinedText(tklist, text, tokens);
-                tklist.line();
-            }
-            outputCounter += static_cast<std::int64_t>(stretch.range.count - (first - 1));
-        }
+        extractFromEveryLine(run, in, tklist, static_cast<std::size_t>(inum_token1), static_cast<std::size_t>(inum_token2),
+                             counts);
     });
 
     in.close();
@@ -100,8 +164,8 @@ void mistrawl(Run& run) {
     run.closingPhase(closing, [&] {
         run.summary({
             "\nNumber of input lines " + decimal(run.inputLineCounter),
-            "\nNumber of tokens output " + decimal(outputCounter),
-            "\nNumber of output lines " + decimal(outputLines),
+            "\nNumber of tokens output " + decimal(counts.tokens),
+            "\nNumber of output lines " + decimal(counts.lines),
             "\nfinished: be sure to rename/copy tklist",
         });
     });
