@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "epd.hpp"
+#include "movetext.hpp"
 #include "run.hpp"
 #include "scan.hpp"
 #include "text.hpp"
@@ -139,6 +140,9 @@ public:
     // The room a step of moves stored at once may take: the moves of 64 bytes, with the
     // bytes the copies of fixed size write past each line.
     static constexpr std::size_t stepRoom = 1024;
+    // The most moves a side may have when a step begins: a step holds at most 32 moves,
+    // 16 of each side, and the capacity is never reached in one.
+    static constexpr std::size_t stepCount = movesPerSide - 16;
 
     // Stores move as the side's next one, its line numbered number.
     void push(bool white, std::size_t number, std::string_view move, const LinePrefixes& prefixes) {
@@ -148,12 +152,18 @@ public:
         used_ = static_cast<std::size_t>(prefixes.line(to, number, white, move) - text_.data());
         ++count;
     }
-    // Whether the moves of a step may be stored at once, in turn from the prefix of
-    // half-move total(), as lines in order: neither side can reach its capacity in it.
-    bool mayStep() const { return inOrder_ && white_ <= movesPerSide - 16 && black_ <= movesPerSide - 16; }
-    // Where the lines of a step go, with stepRoom bytes free.
+    // How many moves may be stored at once, as lines in order, before the sides' counts
+    // are looked at again: while it is more than those stored, no side is past stepCount
+    // when a step begins. None when the lines are not in order.
+    std::size_t steppable() const {
+        const std::size_t most = std::max(white_, black_);
+        return inOrder_ && most < stepCount ? 2 * (stepCount - most) - 1 : 0;
+    }
+    // Where moves stored at once go, with at least stepRoom bytes free up to roomEnd().
     char* stepStart() { return room(stepRoom); }
-    // The step wrote its lines up to end: count moves, the first one White's when whiteFirst.
+    const char* roomEnd() const { return text_.data() + text_.size(); }
+    // The moves stored at once wrote their lines up to end: count moves, the first one
+    // White's when whiteFirst.
     void stepped(const char* end, std::size_t count, bool whiteFirst) {
         used_ = static_cast<std::size_t>(end - text_.data());
         const std::size_t first = (count + 1) / 2;
@@ -229,39 +239,6 @@ std::string_view cleanMove(std::string_view t, unsigned char z, std::string& scr
     if (dot != std::string_view::npos && dot + 1 < t.size()) t.remove_prefix(dot + 1);
     if (t.ends_with('.') || isNonMove(t)) return {};
     return t;
-}
-
-// Most tokens of a movetext are plain moves: a first character that no token rule looks
-// at, a last one that is no suffix and closes nothing, no point. Such a token is the
-// move as it stands, whatever the rules, as long as no comment or variation is open.
-// The first characters that rules look at: braces and parentheses, "$", the starts of
-// glyphs, results and move numbers (1), and "N", which only alone is a glyph (2).
-constexpr auto ruledFirst = [] {
-    std::array<std::uint8_t, 256> table{};
-    for (unsigned char c : std::string_view("{($[01*.+-=!?~")) table[c] = 1;
-    table['N'] = 2;
-    return table;
-}();
-constexpr auto ruledLast = [] {
-    std::array<std::uint8_t, 256> table{};
-    for (unsigned char c : std::string_view("})!?")) table[c] = 1;
-    return table;
-}();
-
-// The separators and the points of the 64 bytes at p, all of which may be read, of
-// which the first n are a line's: the bytes from n on count as separators.
-inline void stepMasks(const char* p, std::size_t n, std::uint64_t& separators, std::uint64_t& points) {
-    separators = 0;
-    points = 0;
-    for (unsigned at = 0; at < 64; at += 16) {
-        separators |= static_cast<std::uint64_t>(scan::separatorBytes(p + at)) << at;
-        points |= static_cast<std::uint64_t>(scan::bytesEqualTo<'.'>(p + at)) << at;
-    }
-    if (n < 64) {
-        const std::uint64_t past = ~std::uint64_t{0} << n;
-        separators |= past;
-        points &= ~past;
-    }
 }
 
 void quiraft(Run& run) {
@@ -416,16 +393,53 @@ void quiraft(Run& run) {
     };
 
     // The tokens from p on, found 64 bytes at a time (a step begins with a token or
-    // after a separator). Every token that a rule may act on goes through takeToken. A
-    // plain move is stored at once: while the game's lines are in order and far from
-    // the capacity, the moves of a step take their prefixes in turn and each goes over
+    // after a separator). Most tokens of a movetext are plain moves: a first byte that
+    // no token rule looks at, a last one that is no suffix and closes nothing, no point,
+    // at most 16 bytes. Such a token is the move as it stands, whatever the rules, as
+    // long as no comment or variation is open; while the game's lines are in order and
+    // far from the capacity, the moves take their prefixes in turn and each goes over
     // with copies of fixed size. A move number (a token whose only point ends it, not
-    // opening anything) is passed over at once: no rule takes anything from it,
-    // whatever the state.
-    auto takeTokens = [&](const char* p, const char* const end) {
+    // opening anything) is passed over unseen: no rule takes anything from it, whatever
+    // the state. Every other token goes through takeToken.
+    // marksOf gives a step's marks; the body is made once for each way of taking them.
+    auto stepTokens = [&](auto marksOf, const char* p, const char* const end) __attribute__((always_inline)) {
         // Comment and variation both closed, as the tokens taken in full leave them (a
         // state that has lapsed is brought up to date by the next such token).
         bool closed = !commentFlag && !variationFlag;
+
+        // The moves stored at once go from first on, the next at to; at limit the
+        // sides' counts are looked at again.
+        char* to = nullptr;
+        const char* roomEnd = nullptr;
+        const char* prefix = nullptr;
+        const char* first = nullptr;
+        const char* limit = nullptr;
+        bool stepping = false;
+        auto beginStep = [&] {
+            const std::size_t moreMoves = closed ? moves.steppable() : 0;
+            stepping = moreMoves > 0;
+            if (stepping) {
+                to = moves.stepStart();
+                roomEnd = moves.roomEnd();
+                prefix = first = prefixes.inTurn(moves.total() + (flag1 ? 1 : 0));
+                limit = first + moreMoves * LinePrefixes::width;
+            }
+        };
+        auto endStep = [&] {
+            if (prefix == first) return;
+            const std::size_t count = static_cast<std::size_t>(prefix - first) / LinePrefixes::width;
+            moves.stepped(to, count, blackMovedLast);
+            if (count % 2 == 1) blackMovedLast = !blackMovedLast;
+            first = prefix;
+        };
+        auto takeInFull = [&](const char* from, std::size_t n) {
+            endStep();
+            takeToken(std::string_view(from, n), false, {});
+            closed = !commentFlag && !variationFlag;
+            beginStep();
+        };
+
+        beginStep();
         // Where a step is read from: the line itself while 80 bytes from the step's
         // start may be read (the bytes after the line are the reader's), else a copy.
         char copy[80];
@@ -437,74 +451,45 @@ void quiraft(Run& run) {
                 std::memcpy(copy, p, std::min<std::size_t>(left, 64));
                 bytes = copy;
             }
-            std::uint64_t separators, points;
-            stepMasks(bytes, left, separators, points);
-            const std::uint64_t inToken = ~separators;
-            std::uint64_t starts = inToken & ~(inToken << 1);
-            std::uint64_t ends = separators & inToken << 1;  // the separator after each token
-            // A token's first byte added to its bytes but its points carries past its end
-            // when it has no point, else stops at its first point.
-            const std::uint64_t carried = (inToken & ~points) + starts;
-            const std::uint64_t withoutPoint = carried & ends;
-            const std::uint64_t pointLast = (carried & points) << 1 & ends;
-
-            // The moves stored at once in this step go from first on, the next at to.
-            char* to = nullptr;
-            const char* prefix = nullptr;
-            const char* first = nullptr;
-            bool stepping = false;
-            auto beginStep = [&] {
-                stepping = closed && moves.mayStep();
-                if (stepping) {
-                    to = moves.stepStart();
-                    prefix = first = prefixes.inTurn(moves.total() + (flag1 ? 1 : 0));
-                }
-            };
-            auto endStep = [&] {
-                if (prefix == first) return;
-                const std::size_t count = static_cast<std::size_t>(prefix - first) / LinePrefixes::width;
-                moves.stepped(to, count, blackMovedLast);
-                if (count % 2 == 1) blackMovedLast = !blackMovedLast;
-                first = prefix;
-            };
-            beginStep();
-            while (ends != 0) {
-                const unsigned stop = static_cast<unsigned>(__builtin_ctzll(ends));
-                const unsigned start = static_cast<unsigned>(__builtin_ctzll(starts));
-                ends &= ends - 1;
-                starts &= starts - 1;
-                const std::uint64_t bit = std::uint64_t{1} << stop;
-                const char* const from = bytes + start;
-                const std::size_t n = stop - start;
-                if (withoutPoint & bit) {
-                    if (stepping && ((ruledFirst[static_cast<unsigned char>(from[0])] & (n == 1 ? 3 : 1)) |
-                                     ruledLast[static_cast<unsigned char>(from[n - 1])]) == 0) {
-                        std::memcpy(to, prefix, LinePrefixes::width);
-                        to += static_cast<unsigned char>(prefix[LinePrefixes::width - 1]);
-                        prefix += LinePrefixes::width;
-                        if (n <= 16)
-                            std::memcpy(to, from, 16);
-                        else
-                            copyBytes(to, from, n);
-                        to += n;
-                        std::memcpy(to, ";\r\n", 4);
-                        to += 3;
-                        continue;
-                    }
-                } else if ((pointLast & bit) && from[0] != '{' && from[0] != '(') {
-                    continue;
-                }
+            if (stepping && (prefix > limit || roomEnd - to < static_cast<std::ptrdiff_t>(GameMoves::stepRoom))) {
                 endStep();
-                takeToken(std::string_view(p + start, n), false, {});
-                closed = !commentFlag && !variationFlag;
                 beginStep();
             }
-            endStep();
-            if (starts == 0) {
+            const movetext::StepMarks marks = marksOf(bytes, left, false);
+            const std::uint64_t separators = marks.separators, points = marks.points;
+            const std::uint64_t inToken = ~separators;
+            const std::uint64_t starts = movetext::tokenStarts(separators, false);
+            const std::uint64_t ends = separators & inToken << 1;  // the separator after each token
+            // A token's first byte added to its bytes but those of a kind carries past its
+            // end when it has none of them, else stops at the first.
+            auto without = [&](std::uint64_t kind) { return ((inToken & ~kind) + starts) & ends; };
+            const std::uint64_t plain = without(points | marks.ruled);
+            const std::uint64_t numbers =
+                without((points & ~movetext::tokenLasts(separators)) | marks.opens) & points << 1;
+
+            for (std::uint64_t taken = ends & ~numbers; taken != 0; taken &= taken - 1) {
+                const unsigned stop = static_cast<unsigned>(__builtin_ctzll(taken));
+                const std::uint64_t bit = std::uint64_t{1} << stop;
+                // The token begins after the last separator before its end, or with the step.
+                const unsigned start = 63u - static_cast<unsigned>(__builtin_clzll((separators & (bit - 1)) << 1 | 1));
+                const std::size_t n = stop - start;
+                if (stepping && (plain & bit) && n <= 16) {
+                    std::memcpy(to, prefix, LinePrefixes::width);
+                    to += static_cast<unsigned char>(prefix[LinePrefixes::width - 1]);
+                    prefix += LinePrefixes::width;
+                    std::memcpy(to, bytes + start, 16);
+                    to += n;
+                    std::memcpy(to, ";\r\n", 4);
+                    to += 3;
+                } else {
+                    takeInFull(p + start, n);
+                }
+            }
+            if (!(inToken >> 63)) {
                 p += 64;
                 continue;
             }
-            const unsigned start = static_cast<unsigned>(__builtin_ctzll(starts));
+            const unsigned start = 63u - static_cast<unsigned>(__builtin_clzll(separators << 1 | 1));
             if (start > 0) {
                 // The token runs on past these 64 bytes: the next 64 begin with it.
                 p += start;
@@ -512,10 +497,23 @@ void quiraft(Run& run) {
             }
             // A token of 64 bytes or more.
             const char* const tokenEnd = scan::tokenEnd(p + 64, end);
-            takeToken(std::string_view(p, static_cast<std::size_t>(tokenEnd - p)), false, {});
-            closed = !commentFlag && !variationFlag;
+            takeInFull(p, static_cast<std::size_t>(tokenEnd - p));
             p = tokenEnd;
         }
+        endStep();
+    };
+#if EPD_WIDE_COMPARES
+    auto takeTokensWide = [&](const char* p, const char* const end) __attribute__((target("avx2,bmi"))) {
+        stepTokens([](const char* bytes, std::size_t n, bool continues) __attribute__((target("avx2"))) {
+            return movetext::stepMarksWide(bytes, n, continues);
+        }, p, end);
+    };
+#endif
+    auto takeTokens = [&](const char* p, const char* const end) {
+#if EPD_WIDE_COMPARES
+        if (scan::hasWideCounts) return takeTokensWide(p, end);
+#endif
+        stepTokens(movetext::stepMarksNarrow, p, end);
     };
     // A line: its first token has rules of its own when it begins with "[" or can come
     // to, when a "..." is taken off its front (it then has a point before its last byte);
@@ -525,7 +523,18 @@ void quiraft(Run& run) {
         const char* p = scan::tokenStart(line.data(), end);
         if (p == end) return;
         const char* const firstEnd = scan::tokenEnd(p, end);
-        if (*p == '[' || std::find(p, firstEnd - 1, '.') != firstEnd - 1) {
+        const std::string_view t(p, static_cast<std::size_t>(firstEnd - p));
+        if (*p == '[' && t != "[Event" && t != "[FEN" && t.back() != '}' && t.back() != ')') {
+            // A tag line, unless a comment or variation is still open (takeToken's steps
+            // for such a token, whose last byte closes nothing).
+            if (commentCounter <= 0) commentFlag = false;
+            if (variationCounter <= 0) {
+                variationFlag = false;
+                variationCounter = 0;
+            }
+            if (!commentFlag && !variationFlag) return;
+            p = firstEnd;
+        } else if (*p == '[' || std::find(p, firstEnd - 1, '.') != firstEnd - 1) {
             if (!takeToken(std::string_view(p, static_cast<std::size_t>(firstEnd - p)), true,
                            std::string_view(firstEnd, static_cast<std::size_t>(end - firstEnd))))
                 return;
