@@ -467,24 +467,38 @@ void quiraft(Run& run) {
             const std::uint64_t numbers =
                 without((points & ~movetext::tokenLasts(separators)) | marks.opens) & points << 1;
 
+            // The store's place and prefix in registers: a byte stored could be them, were
+            // they the ones the lambdas above refer to.
+            char* out = to;
+            const char* nextPrefix = prefix;
+            // A separator's bit one higher, and a bit for the byte before the step: the
+            // last of them below a token's end is its start.
+            const std::uint64_t afterSeparators = separators << 1 | 1;
+            std::uint64_t stored = stepping ? plain : 0;  // the tokens stored at once
             for (std::uint64_t taken = ends & ~numbers; taken != 0; taken &= taken - 1) {
                 const unsigned stop = static_cast<unsigned>(__builtin_ctzll(taken));
-                const std::uint64_t bit = std::uint64_t{1} << stop;
-                // The token begins after the last separator before its end, or with the step.
-                const unsigned start = 63u - static_cast<unsigned>(__builtin_clzll((separators & (bit - 1)) << 1 | 1));
+                const std::uint64_t upToEnd = taken ^ (taken - 1);
+                const unsigned start = 63u - static_cast<unsigned>(__builtin_clzll(afterSeparators & upToEnd));
                 const std::size_t n = stop - start;
-                if (stepping && (plain & bit) && n <= 16) {
-                    std::memcpy(to, prefix, LinePrefixes::width);
-                    to += static_cast<unsigned char>(prefix[LinePrefixes::width - 1]);
-                    prefix += LinePrefixes::width;
-                    std::memcpy(to, bytes + start, 16);
-                    to += n;
-                    std::memcpy(to, ";\r\n", 4);
-                    to += 3;
+                if (((stored >> stop) & 1) && n <= 16) {
+                    std::memcpy(out, nextPrefix, LinePrefixes::width);
+                    out += static_cast<unsigned char>(nextPrefix[LinePrefixes::width - 1]);
+                    nextPrefix += LinePrefixes::width;
+                    std::memcpy(out, bytes + start, 16);
+                    out += n;
+                    std::memcpy(out, ";\r\n", 4);
+                    out += 3;
                 } else {
+                    to = out;
+                    prefix = nextPrefix;
                     takeInFull(p + start, n);
+                    out = to;
+                    nextPrefix = prefix;
+                    stored = stepping ? plain : 0;
                 }
             }
+            to = out;
+            prefix = nextPrefix;
             if (!(inToken >> 63)) {
                 p += 64;
                 continue;
