@@ -394,11 +394,11 @@ void quiraft(Run& run) {
 
     // The tokens from p on, found 64 bytes at a time (a step begins with a token or
     // after a separator). Most tokens of a movetext are plain moves: a first byte that
-    // no token rule looks at, a last one that is no suffix and closes nothing, no point,
-    // at most 16 bytes. Such a token is the move as it stands, whatever the rules, as
-    // long as no comment or variation is open; while the game's lines are in order and
-    // far from the capacity, the moves take their prefixes in turn and each goes over
-    // with copies of fixed size. A move number (a token whose only point ends it, not
+    // no token rule looks at, a last one that is no suffix and closes nothing, no point.
+    // Such a token is the move as it stands, whatever the rules, as long as no comment or
+    // variation is open; while the game's lines are in order and far from the capacity,
+    // the moves take their prefixes in turn and a move of up to 16 bytes goes over with
+    // copies of fixed size. A move number (a token whose only point ends it, not
     // opening anything) is passed over unseen: no rule takes anything from it, whatever
     // the state. Every other token goes through takeToken.
     // marksOf gives a step's marks; the body is made once for each way of taking them.
@@ -478,13 +478,16 @@ void quiraft(Run& run) {
             for (std::uint64_t taken = ends & ~numbers; taken != 0; taken &= taken - 1) {
                 const unsigned stop = static_cast<unsigned>(__builtin_ctzll(taken));
                 const std::uint64_t upToEnd = taken ^ (taken - 1);
-                const unsigned start = 63u - static_cast<unsigned>(__builtin_clzll(afterSeparators & upToEnd));
+                const unsigned start = 63u ^ static_cast<unsigned>(__builtin_clzll(afterSeparators & upToEnd));
                 const std::size_t n = stop - start;
-                if (((stored >> stop) & 1) && n <= 16) {
+                if ((stored >> stop) & 1) {
                     std::memcpy(out, nextPrefix, LinePrefixes::width);
                     out += static_cast<unsigned char>(nextPrefix[LinePrefixes::width - 1]);
                     nextPrefix += LinePrefixes::width;
-                    std::memcpy(out, bytes + start, 16);
+                    if (n <= 16)
+                        std::memcpy(out, bytes + start, 16);
+                    else
+                        copyBytes(out, bytes + start, n);
                     out += n;
                     std::memcpy(out, ";\r\n", 4);
                     out += 3;
