@@ -402,7 +402,10 @@ void quiraft(Run& run) {
     // opening anything) is passed over unseen: no rule takes anything from it, whatever
     // the state. Every other token goes through takeToken.
     // marksOf gives a step's marks; the body is made once for each way of taking them.
-    auto stepTokens = [&](auto marksOf, const char* p, const char* const end) __attribute__((always_inline)) {
+    // lineFirst: the line's first token, when its rules of a first token are still to
+    // come (it is taken in full whenever they could act).
+    auto stepTokens = [&](auto marksOf, const char* p, const char* const end, const char* const lineFirst)
+                          __attribute__((always_inline)) {
         // Comment and variation both closed, as the tokens taken in full leave them (a
         // state that has lapsed is brought up to date by the next such token).
         bool closed = !commentFlag && !variationFlag;
@@ -432,11 +435,14 @@ void quiraft(Run& run) {
             if (count % 2 == 1) blackMovedLast = !blackMovedLast;
             first = prefix;
         };
+        // False when the rest of the line is not looked at.
         auto takeInFull = [&](const char* from, std::size_t n) {
             endStep();
-            takeToken(std::string_view(from, n), false, {});
+            const bool more = takeToken(std::string_view(from, n), from == lineFirst,
+                                        std::string_view(from + n, static_cast<std::size_t>(end - from - n)));
             closed = !commentFlag && !variationFlag;
             beginStep();
+            return more;
         };
 
         beginStep();
@@ -494,7 +500,7 @@ void quiraft(Run& run) {
                 } else {
                     to = out;
                     prefix = nextPrefix;
-                    takeInFull(p + start, n);
+                    if (!takeInFull(p + start, n)) return;
                     out = to;
                     nextPrefix = prefix;
                     stored = stepping ? plain : 0;
@@ -514,34 +520,36 @@ void quiraft(Run& run) {
             }
             // A token of 64 bytes or more.
             const char* const tokenEnd = scan::tokenEnd(p + 64, end);
-            takeInFull(p, static_cast<std::size_t>(tokenEnd - p));
+            if (!takeInFull(p, static_cast<std::size_t>(tokenEnd - p))) return;
             p = tokenEnd;
         }
         endStep();
     };
 #if EPD_WIDE_COMPARES
-    auto takeTokensWide = [&](const char* p, const char* const end) __attribute__((target("avx2,bmi"))) {
+    auto takeTokensWide = [&](const char* p, const char* const end, const char* const lineFirst)
+                              __attribute__((target("avx2,bmi"))) {
         stepTokens([](const char* bytes, std::size_t n, bool continues) __attribute__((target("avx2"))) {
             return movetext::stepMarksWide(bytes, n, continues);
-        }, p, end);
+        }, p, end, lineFirst);
     };
 #endif
-    auto takeTokens = [&](const char* p, const char* const end) {
+    auto takeTokens = [&](const char* p, const char* const end, const char* const lineFirst) {
 #if EPD_WIDE_COMPARES
-        if (scan::hasWideCounts) return takeTokensWide(p, end);
+        if (scan::hasWideCounts) return takeTokensWide(p, end, lineFirst);
 #endif
-        stepTokens(movetext::stepMarksNarrow, p, end);
+        stepTokens(movetext::stepMarksNarrow, p, end, lineFirst);
     };
-    // A line: its first token has rules of its own when it begins with "[" or can come
-    // to, when a "..." is taken off its front (it then has a point before its last byte);
-    // any other is taken as the tokens after it are.
+    // A line: its first token has rules of its own when it begins with "[", or when it
+    // comes to after a "..." is taken off its front: such a token has a point before its
+    // last byte, and so is taken in full.
     auto takeLine = [&](std::string_view line) {
         const char* const end = line.data() + line.size();
         const char* p = scan::tokenStart(line.data(), end);
         if (p == end) return;
+        if (*p != '[') return takeTokens(p, end, p);
         const char* const firstEnd = scan::tokenEnd(p, end);
         const std::string_view t(p, static_cast<std::size_t>(firstEnd - p));
-        if (*p == '[' && t != "[Event" && t != "[FEN" && t.back() != '}' && t.back() != ')') {
+        if (t != "[Event" && t != "[FEN" && t.back() != '}' && t.back() != ')') {
             // A tag line, unless a comment or variation is still open (takeToken's steps
             // for such a token, whose last byte closes nothing).
             if (commentCounter <= 0) commentFlag = false;
@@ -550,14 +558,10 @@ void quiraft(Run& run) {
                 variationCounter = 0;
             }
             if (!commentFlag && !variationFlag) return;
-            p = firstEnd;
-        } else if (*p == '[' || std::find(p, firstEnd - 1, '.') != firstEnd - 1) {
-            if (!takeToken(std::string_view(p, static_cast<std::size_t>(firstEnd - p)), true,
-                           std::string_view(firstEnd, static_cast<std::size_t>(end - firstEnd))))
-                return;
-            p = firstEnd;
+        } else if (!takeToken(t, true, std::string_view(firstEnd, static_cast<std::size_t>(end - firstEnd)))) {
+            return;
         }
-        takeTokens(p, end);
+        takeTokens(firstEnd, end, nullptr);
     };
 
     run.phase(reading, [&] {
