@@ -121,36 +121,46 @@ inline StepMarks stepMarksNarrow(const char* p, std::size_t n, bool continues) {
 }
 
 #if EPD_WIDE_COMPARES
-// The same, 32 bytes at a time, every byte's sets from the nibble tables.
-__attribute__((target("avx2"))) inline StepMarks stepMarksWide(const char* p, std::size_t n, bool continues) {
-    const __m256i low = _mm256_broadcastsi128_si256(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(detail::nibbleTables.low.data())));
-    const __m256i high = _mm256_broadcastsi128_si256(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(detail::nibbleTables.high.data())));
-    const __m256i nibble = _mm256_set1_epi8(0x0F), zero = _mm256_setzero_si256();
-    auto bits = [](__m256i matches) __attribute__((target("avx2"))) {
-        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(matches)));
+namespace detail {
+// The marks of 32 bytes, each in the low 32 bits.
+struct HalfMarks {
+    std::uint64_t separators, points, first, knights, last, opens;
+};
+__attribute__((target("avx2"))) inline HalfMarks halfMarks(const char* p) {
+    const __m256i low = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(nibbleTables.low.data())));
+    const __m256i high = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(nibbleTables.high.data())));
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    auto bits = [](__m256i v) __attribute__((target("avx2"))) {
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(v)));
     };
-    std::uint64_t separators = 0, points = 0, first = 0, knights = 0, last = 0, opens = 0;
-    // A short last step has its marks from its first 32 bytes.
-    const unsigned bytes = n <= 32 ? 32 : 64;
-    for (unsigned at = 0; at < bytes; at += 32) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at));
-        const __m256i kinds = _mm256_and_si256(_mm256_shuffle_epi8(low, _mm256_and_si256(v, nibble)),
-                                               _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble)));
-        separators |= static_cast<std::uint64_t>(scan::separatorBytes32(p + at)) << at;
-        points |= bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('.'))) << at;
-        first |= (bits(_mm256_cmpeq_epi8(_mm256_and_si256(kinds, nibble), zero)) ^ 0xFFFFFFFFu) << at;
-        last |= (bits(_mm256_cmpeq_epi8(_mm256_and_si256(kinds, _mm256_set1_epi8(0x70)), zero)) ^ 0xFFFFFFFFu) << at;
-        knights |= bits(kinds) << at;
-        opens |= bits(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('{')),
-                                      _mm256_cmpeq_epi8(v, _mm256_set1_epi8('(')))) << at;
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i kinds = _mm256_and_si256(_mm256_shuffle_epi8(low, _mm256_and_si256(v, nibble)),
+                                           _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble)));
+    // A byte of the bits of a set plus 0x7F has its high bit set when one of them is.
+    const __m256i below = _mm256_set1_epi8(0x7F);
+    return {scan::separatorBytes32(p),
+            bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('.'))),
+            bits(_mm256_add_epi8(_mm256_and_si256(kinds, nibble), below)),
+            bits(kinds),
+            bits(_mm256_add_epi8(_mm256_and_si256(kinds, _mm256_set1_epi8(0x70)), below)),
+            bits(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('{')), _mm256_cmpeq_epi8(v, _mm256_set1_epi8('('))))};
+}
+}  // namespace detail
+
+// The same, 32 bytes at a time, every byte's sets from the nibble tables; a short last
+// step has its marks from its first 32 bytes.
+__attribute__((target("avx2"))) inline StepMarks stepMarksWide(const char* p, std::size_t n, bool continues) {
+    detail::HalfMarks m = detail::halfMarks(p);
+    if (n > 32) {
+        const detail::HalfMarks h = detail::halfMarks(p + 32);
+        m = {m.separators | h.separators << 32, m.points | h.points << 32, m.first | h.first << 32,
+             m.knights | h.knights << 32, m.last | h.last << 32, m.opens | h.opens << 32};
     }
     if (n < 64) {
-        separators |= ~std::uint64_t{0} << n;
-        points &= ~separators;
+        m.separators |= ~std::uint64_t{0} << n;
+        m.points &= ~m.separators;
     }
-    return detail::combine(separators, continues, points, first, knights, last, opens);
+    return detail::combine(m.separators, continues, m.points, m.first, m.knights, m.last, m.opens);
 }
 #endif
 
