@@ -160,6 +160,10 @@ std::vector<Case> QuiraftCases() {
              2, lines({"sm 1W. e4;", "sm 1B. e5;", "", "", "sm 1W. d4;", ""}), 6),
         list("carriage_return_endings_and_unended_last_line", "[Event \"E\"]\r1. e4\r\re5\r[Event \"F\"]\n1. d4", 2,
              lines({"sm 1W. e4;", "sm 1B. e5;", "", "", "sm 1W. d4;", ""}), 6),
+        // A "..." taken off the front of a line's first token leaves "[Event": a game begins.
+        list("ellipsis_before_an_event_tag_starts_a_game",
+             pgn({"[Event \"A\"]", "1. e4", "1...[Event \"B\"]", "1. d4 *"}), 2,
+             lines({"sm 1W. e4;", "", "", "sm 1W. d4;", ""}), 5),
         list("tabs_and_high_bytes", pgn({"[Event\t\"\xE9\"]", "1.\te4\xE9\f e5"}), 1,
              lines({"sm 1W. e4\xE9;", "sm 1B. e5;", ""}), 3),
         // An "[FEN" line without a side to move is reported and passed over as a tag
@@ -187,6 +191,72 @@ std::vector<Case> QuiraftCases() {
                             pgn({"[Event \"F\"]", "[FEN \"8/8/8/8/8/8/8/K6k b - - 0 1\"]"}) + repeatedLine("x y", 600) +
                                 pgn({"1... z", "w"}),
                             messages({arrayIndex, "line number 603", "1... z"}), ""));
+
+    // The 601st White move in a line of 22 moves, the sides' counts past 584 at its start.
+    std::string longLines = "[Event \"Long\"]\r\n";
+    for (int line = 0; line < 59; ++line) {
+        for (int i = 1; i <= 10; ++i) longLines += std::to_string(10 * line + i) + ". a b ";
+        longLines += "\r\n";
+    }
+    std::string lastLine;
+    for (int i = 591; i <= 600; ++i) lastLine += std::to_string(i) + ". a b ";
+    lastLine += "601. z y";
+    cases.push_back(refused("white_move_601_in_a_long_line",
+                            pgn({"[Event \"Short\"]", "1. e4 *"}) + longLines + pgn({lastLine, "[Event \"After\"]"}),
+                            messages({arrayIndex, "line number 63", lastLine}), lines({"sm 1W. e4;", "", ""})));
+
+    // Tokens of 1 to 17 bytes one after another in one line of some 900 bytes, with
+    // move numbers between them and every separator, so that tokens begin, end and go
+    // on at every place of the 64-byte steps.
+    {
+        std::string line, expected;
+        int listLines = 0;
+        const std::string separators[] = {" ", " ", " ", "\t", "  ", "\f"};
+        for (int i = 1; i <= 40; ++i) {
+            line += std::to_string(i) + "." + separators[i % 6];
+            for (int side = 0; side < 2; ++side) {
+                const std::size_t length = 1 + (3 * i + 5 * side) % 17;
+                std::string move(length, static_cast<char>('a' + (i + side) % 8));
+                move[0] = "abcdefghKQRBO"[(i + 3 * side) % 13];
+                line += move + separators[(i + side + 1) % 6];
+                expected += lines({"sm " + std::to_string(i) + (side == 0 ? "W. " : "B. ") + move + ";"});
+                ++listLines;
+            }
+        }
+        cases.push_back(list("tokens_at_every_place_of_the_steps", pgn({"[Event \"E\"]", line}), 1,
+                             expected + lines({""}),
+                             listLines + 1));
+    }
+    // Lines of 63 to 129 bytes, each ending with a one-byte move right at its end.
+    {
+        std::string input, expected;
+        int n = 0;
+        for (std::size_t length : {63, 64, 65, 79, 80, 81, 127, 128, 129}) {
+            ++n;
+            const std::string number = std::to_string(n) + ". ";
+            const std::string filler(length - number.size() - 2, 'c');
+            input += number + filler + " d\r\n";
+            expected += lines({"sm " + std::to_string(n) + "W. " + filler + ";", "sm " + std::to_string(n) + "B. d;"});
+        }
+        cases.push_back(list("lines_ending_at_the_steps_bounds", input, 0, expected + lines({""}), 19));
+    }
+    // A comment, a variation and a move number that each begin at byte 63 of their line
+    // and go on past it.
+    cases.push_back(list("tokens_going_on_past_a_step",
+                         pgn({"1. " + std::string(59, 'a') + " {x y} b", "2. " + std::string(59, 'e') + " (x y) f",
+                              "3. " + std::string(58, 'g') + " 12. h"}),
+                         0,
+                         lines({"sm 1W. " + std::string(59, 'a') + ";", "sm 1B. b;", "sm 2W. " + std::string(59, 'e') + ";",
+                                "sm 2B. f;", "sm 3W. " + std::string(58, 'g') + ";", "sm 3B. h;", ""}),
+                         7));
+    // The last line, not ended, longer than a step: the bytes after it are not there to read.
+    cases.push_back(list("unended_last_line_longer_than_a_step",
+                         "[Event \"E\"]\r\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 d6 8. c3 O-O",
+                         1,
+                         lines({"sm 1W. e4;", "sm 1B. e5;", "sm 2W. Nf3;", "sm 2B. Nc6;", "sm 3W. Bb5;", "sm 3B. a6;",
+                                "sm 4W. Ba4;", "sm 4B. Nf6;", "sm 5W. O-O;", "sm 5B. Be7;", "sm 6W. Re1;", "sm 6B. b5;",
+                                "sm 7W. Bb3;", "sm 7B. d6;", "sm 8W. c3;", "sm 8B. O-O;", ""}),
+                         17));
 
     // 2000 counted lines a game: the line or the end of the input that would be the
     // 2001st stops the run. The "[Event" line is the first line of its game and the

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "epd.hpp"
+#include "movetext.hpp"
 #include "run.hpp"
 #include "scan.hpp"
 #include "text.hpp"
@@ -84,13 +85,14 @@ std::size_t findEllipsis(std::string_view t, std::size_t from = 0) {
 }
 
 // The start of every list line, "sm " + number + "W. " or "B. ", for the numbers a
-// game can reach (600 moves a side, and one more when Black moves first), made once.
+// game can reach (600 moves a side, and one more when Black moves first), made once;
+// a few more numbers follow, so that a step of moves may run on past the last one.
 class LinePrefixes {
 public:
     static constexpr std::size_t width = 16;
 
     LinePrefixes() {
-        for (std::size_t n = 1; n <= movesPerSide + 1; ++n) {
+        for (std::size_t n = 1; n < numbers; ++n) {
             for (bool white : {true, false}) {
                 const std::string text = "sm " + std::to_string(n) + (white ? "W. " : "B. ");
                 Entry& e = entry(n, white);
@@ -104,81 +106,113 @@ public:
     std::size_t length(std::size_t n, bool white) const {
         return static_cast<unsigned char>(entry(n, white).back());
     }
+    // The prefix of half-move k of a game whose lines are in order, counted from 0 at
+    // White's first: "sm 1W. ", "sm 1B. ", "sm 2W. "... each width bytes after the one
+    // before, so that moves in turn take their prefixes one after another.
+    const char* inTurn(std::size_t k) const { return entries_[2 + k].data(); }
     // The list line of move, numbered n, at to, where there is room for width + 4 bytes
-    // and the move (16 when it is shorter and sixteenReadable: sixteen bytes may be read
-    // from its start, which saves a copy of variable length); returns the line's end.
-    char* line(char* to, std::size_t n, bool white, std::string_view move, bool sixteenReadable) const {
+    // and the move; returns the line's end.
+    char* line(char* to, std::size_t n, bool white, std::string_view move) const {
         std::memcpy(to, text(n, white), width);
         to += length(n, white);
-        if (move.size() <= 16 && sixteenReadable)
-            std::memcpy(to, move.data(), 16);
-        else
-            copyBytes(to, move.data(), move.size());
+        copyBytes(to, move.data(), move.size());
         to += move.size();
         std::memcpy(to, ";\r\n", 4);
         return to + 3;
     }
 
 private:
+    static constexpr std::size_t numbers = movesPerSide + 2 + 16;
     // The prefix, then zeros, its length in the last byte.
     using Entry = std::array<char, width>;
     Entry& entry(std::size_t n, bool white) { return entries_[2 * n + (white ? 0 : 1)]; }
     const Entry& entry(std::size_t n, bool white) const { return entries_[2 * n + (white ? 0 : 1)]; }
-    std::array<Entry, 2 * (movesPerSide + 2)> entries_{};
+    std::array<Entry, 2 * numbers> entries_{};
 };
 
 // The moves of the current game, kept as the list lines written for them, in the order
-// read, with where each side's moves lie among them. While the side to move is set
-// only before a game's first move (an "[FEN" tag comes first), the order read is the
-// order written and the lines go out as they are; otherwise they are made anew from
-// the moves. The buffer keeps its size from game to game.
+// read, and how many each side has. While the side to move is set only before a game's
+// first move (an "[FEN" tag comes first), the order read is the order written and the
+// lines go out as they are; otherwise each side's moves are taken back from the lines
+// and the lines made anew. The buffer keeps its size from game to game.
 class GameMoves {
 public:
-    static constexpr std::size_t slack = 16;  // bytes to spare after the last line
-    static constexpr std::size_t lineRoom = LinePrefixes::width + slack + 4;
+    // The room a step of moves stored at once may take: the moves of 64 bytes, with the
+    // bytes the copies of fixed size write past each line.
+    static constexpr std::size_t stepRoom = 1024;
+    // The most moves a side may have when a step begins: a step holds at most 32 moves,
+    // 16 of each side, and the capacity is never reached in one.
+    static constexpr std::size_t stepCount = movesPerSide - 16;
 
-    // Stores move as the side's next one, its line numbered number. The bytes of move
-    // may be read on up to readable, which saves a copy of variable length for the
-    // common short move.
-    [[gnu::always_inline]] void push(bool white, std::size_t number, std::string_view move, const char* readable,
-              const LinePrefixes& prefixes) {
-        Side& side = white ? white_ : black_;
-        if (side.count == movesPerSide) fail(Failure::ArrayIndex);
-        const std::size_t n = move.size();
-        if (text_.size() < used_ + lineRoom + n) text_.resize(2 * (used_ + lineRoom + n));
-        char* end = prefixes.line(text_.data() + used_, number, white, move,
-                                  readable - move.data() >= static_cast<std::ptrdiff_t>(slack));
+    // Stores move as the side's next one, its line numbered number.
+    void push(bool white, std::size_t number, std::string_view move, const LinePrefixes& prefixes) {
+        std::size_t& count = white ? white_ : black_;
+        if (count == movesPerSide) fail(Failure::ArrayIndex);
+        char* to = room(LinePrefixes::width + 4 + move.size());
+        used_ = static_cast<std::size_t>(prefixes.line(to, number, white, move) - text_.data());
+        ++count;
+    }
+    // How many moves may be stored at once, as lines in order, before the sides' counts
+    // are looked at again: while it is more than those stored, no side is past stepCount
+    // when a step begins. None when the lines are not in order.
+    std::size_t steppable() const {
+        const std::size_t most = std::max(white_, black_);
+        return inOrder_ && most < stepCount ? 2 * (stepCount - most) - 1 : 0;
+    }
+    // Where moves stored at once go, with at least stepRoom bytes free up to roomEnd().
+    char* stepStart() { return room(stepRoom); }
+    const char* roomEnd() const { return text_.data() + text_.size(); }
+    // The moves stored at once wrote their lines up to end: count moves, the first one
+    // White's when whiteFirst.
+    void stepped(const char* end, std::size_t count, bool whiteFirst) {
         used_ = static_cast<std::size_t>(end - text_.data());
-        side.moves[side.count++] = Place{used_ - 3 - n, n};
+        const std::size_t first = (count + 1) / 2;
+        white_ += whiteFirst ? first : count - first;
+        black_ += whiteFirst ? count - first : first;
     }
-    std::size_t count(bool white) const { return (white ? white_ : black_).count; }
-    std::string_view move(bool white, std::size_t i) const {
-        const Place& at = (white ? white_ : black_).moves[i];
-        return std::string_view(text_.data() + at.offset, at.length);
+    std::size_t count(bool white) const { return white ? white_ : black_; }
+    std::size_t total() const { return white_ + black_; }
+    // Each side's moves, taken back from the lines, for move().
+    void split() {
+        std::size_t white = 0, black = 0;
+        const char* p = text_.data();
+        const char* const end = p + used_;
+        while (p < end) {
+            const char* side = p + 3;  // past "sm "
+            while (*side >= '0' && *side <= '9') ++side;
+            const char* from = side + 3;  // past "W. " or "B. "
+            // A move holds no line end: its line ends at the first LF after it, with ";\r\n".
+            const char* next = static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
+            const std::string_view move(from, static_cast<std::size_t>(next - 2 - from));
+            if (*side == 'W')
+                whiteMoves_[white++] = move;
+            else
+                blackMoves_[black++] = move;
+            p = next + 1;
+        }
     }
+    std::string_view move(bool white, std::size_t i) const { return (white ? whiteMoves_ : blackMoves_)[i]; }
     // The lines in the order read.
     std::string_view lines() const { return std::string_view(text_.data(), used_); }
     bool inOrder() const { return inOrder_; }
     void reorder() { inOrder_ = false; }
     void clear() {
-        white_.count = black_.count = 0;
+        white_ = black_ = 0;
         used_ = 0;
         inOrder_ = true;
     }
 
 private:
-    struct Place {
-        std::size_t offset;
-        std::size_t length;
-    };
-    struct Side {
-        std::array<Place, movesPerSide> moves;
-        std::size_t count = 0;
-    };
+    char* room(std::size_t n) {
+        if (text_.size() < used_ + n) text_.resize(2 * (used_ + n));
+        return text_.data() + used_;
+    }
+
     std::vector<char> text_;
     std::size_t used_ = 0;
-    Side white_, black_;
+    std::size_t white_ = 0, black_ = 0;
     bool inOrder_ = true;
+    std::array<std::string_view, movesPerSide> whiteMoves_, blackMoves_;
 };
 
 // A move token freed of its suffix, its move number and its "...": the move, or an
@@ -207,24 +241,6 @@ std::string_view cleanMove(std::string_view t, unsigned char z, std::string& scr
     return t;
 }
 
-// Most tokens of a movetext are plain moves: a first character that no token rule looks
-// at, a last one that is no suffix and closes nothing, no point. Such a token is the
-// move as it stands, whatever the rules, as long as no comment or variation is open.
-// The first characters that rules look at: braces and parentheses, "$", the starts of
-// glyphs, results and move numbers ("N" only alone, so it is tested apart).
-constexpr auto plainFirst = [] {
-    std::array<bool, 256> table{};
-    table.fill(true);
-    for (unsigned char c : std::string_view("{($[01*.+-=!?~N")) table[c] = false;
-    return table;
-}();
-constexpr auto plainLast = [] {
-    std::array<bool, 256> table{};
-    table.fill(true);
-    for (unsigned char c : std::string_view("})!?")) table[c] = false;
-    return table;
-}();
-
 void quiraft(Run& run) {
     run.requireArgCount({1}, usage);
     const std::string& inputName = run.arg(0);
@@ -252,7 +268,7 @@ void quiraft(Run& run) {
     auto writeLine = [&](std::size_t number, bool white, std::size_t i) {
         const std::string_view move = moves.move(white, i);
         char* to = smlist.reserve(LinePrefixes::width + 4 + move.size());
-        smlist.commit(prefixes.line(to, number, white, move, false));
+        smlist.commit(prefixes.line(to, number, white, move));
         ++keep_count;
     };
     auto writeGame = [&] {
@@ -260,7 +276,10 @@ void quiraft(Run& run) {
         if (moves.inOrder()) {
             smlist.text(moves.lines());
             keep_count += static_cast<std::int64_t>(white + black);
-        } else if (!flag1) {
+            return;
+        }
+        moves.split();
+        if (!flag1) {
             for (std::size_t i = 0; i < white; ++i) {
                 writeLine(i + 1, true, i);
                 if (i < black) writeLine(i + 1, false, i);
@@ -276,13 +295,12 @@ void quiraft(Run& run) {
         smlist.line();
         ++keep_count;
     };
-    // readable: how far past the move's start its bytes may be read.
-    auto storeMove = [&](std::string_view move, const char* readable) __attribute__((always_inline)) {
+    auto storeMove = [&](std::string_view move) {
         if (blackMovedLast) {
-            moves.push(true, moves.count(true) + (flag1 ? 2 : 1), move, readable, prefixes);
+            moves.push(true, moves.count(true) + (flag1 ? 2 : 1), move, prefixes);
             blackMovedLast = false;
         } else {
-            moves.push(false, moves.count(false) + 1, move, readable, prefixes);
+            moves.push(false, moves.count(false) + 1, move, prefixes);
             blackMovedLast = true;
         }
     };
@@ -370,72 +388,180 @@ void quiraft(Run& run) {
         if (passedOver) return true;
 
         const std::string_view move = cleanMove(t, z, scratch);
-        if (!move.empty()) storeMove(move, move.data() + move.size());
+        if (!move.empty()) storeMove(move);
         return true;
     };
 
-    // The tokens of a line, found 64 bytes at a time from a mask of the separators and
-    // one of the points. The first token and every token that a rule may act on go
-    // through takeToken; a plain move is stored at once, and a move number (a token
-    // whose only point ends it, not opening anything) is passed over at once: no rule
-    // takes anything from it, whatever the state.
+    // The tokens from p on, found 64 bytes at a time (a step begins with a token or
+    // after a separator). Most tokens of a movetext are plain moves: a first byte that
+    // no token rule looks at, a last one that is no suffix and closes nothing, no point.
+    // Such a token is the move as it stands, whatever the rules, as long as no comment or
+    // variation is open; while the game's lines are in order and far from the capacity,
+    // the moves take their prefixes in turn and a move of up to 16 bytes goes over with
+    // copies of fixed size. A move number (a token whose only point ends it, not
+    // opening anything) is passed over unseen: no rule takes anything from it, whatever
+    // the state. Every other token goes through takeToken.
+    // marksOf gives a step's marks; the body is made once for each way of taking them.
+    // lineFirst: the line's first token, when its rules of a first token are still to
+    // come (it is taken in full whenever they could act).
+    auto stepTokens = [&](auto marksOf, const char* p, const char* const end, const char* const lineFirst)
+                          __attribute__((always_inline)) {
+        // Comment and variation both closed, as the tokens taken in full leave them (a
+        // state that has lapsed is brought up to date by the next such token).
+        bool closed = !commentFlag && !variationFlag;
+
+        // The moves stored at once go from first on, the next at to; at limit the
+        // sides' counts are looked at again.
+        char* to = nullptr;
+        const char* roomEnd = nullptr;
+        const char* prefix = nullptr;
+        const char* first = nullptr;
+        const char* limit = nullptr;
+        bool stepping = false;
+        auto beginStep = [&] {
+            const std::size_t moreMoves = closed ? moves.steppable() : 0;
+            stepping = moreMoves > 0;
+            if (stepping) {
+                to = moves.stepStart();
+                roomEnd = moves.roomEnd();
+                prefix = first = prefixes.inTurn(moves.total() + (flag1 ? 1 : 0));
+                limit = first + moreMoves * LinePrefixes::width;
+            }
+        };
+        auto endStep = [&] {
+            if (prefix == first) return;
+            const std::size_t count = static_cast<std::size_t>(prefix - first) / LinePrefixes::width;
+            moves.stepped(to, count, blackMovedLast);
+            if (count % 2 == 1) blackMovedLast = !blackMovedLast;
+            first = prefix;
+        };
+        // False when the rest of the line is not looked at.
+        auto takeInFull = [&](const char* from, std::size_t n) {
+            endStep();
+            const bool more = takeToken(std::string_view(from, n), from == lineFirst,
+                                        std::string_view(from + n, static_cast<std::size_t>(end - from - n)));
+            closed = !commentFlag && !variationFlag;
+            beginStep();
+            return more;
+        };
+
+        beginStep();
+        // Where a step is read from: the line itself while 80 bytes from the step's
+        // start may be read (the bytes after the line are the reader's), else a copy.
+        char copy[80];
+        while (p < end) {
+            const std::size_t left = static_cast<std::size_t>(end - p);
+            const char* bytes = p;
+            if (left < 80 && !in.holds(std::string_view(p, 80))) {
+                std::memset(copy, ' ', sizeof copy);
+                std::memcpy(copy, p, std::min<std::size_t>(left, 64));
+                bytes = copy;
+            }
+            if (stepping && (prefix > limit || roomEnd - to < static_cast<std::ptrdiff_t>(GameMoves::stepRoom))) {
+                endStep();
+                beginStep();
+            }
+            const movetext::StepMarks marks = marksOf(bytes, left, false);
+            const std::uint64_t separators = marks.separators, points = marks.points;
+            const std::uint64_t inToken = ~separators;
+            const std::uint64_t starts = movetext::tokenStarts(separators, false);
+            const std::uint64_t ends = separators & inToken << 1;  // the separator after each token
+            // A token's first byte added to its bytes but those of a kind carries past its
+            // end when it has none of them, else stops at the first.
+            auto without = [&](std::uint64_t kind) { return ((inToken & ~kind) + starts) & ends; };
+            const std::uint64_t plain = without(points | marks.ruled);
+            const std::uint64_t numbers =
+                without((points & ~movetext::tokenLasts(separators)) | marks.opens) & points << 1;
+
+            // The store's place and prefix in registers: a byte stored could be them, were
+            // they the ones the lambdas above refer to.
+            char* out = to;
+            const char* nextPrefix = prefix;
+            // A separator's bit one higher, and a bit for the byte before the step: the
+            // last of them below a token's end is its start.
+            const std::uint64_t afterSeparators = separators << 1 | 1;
+            std::uint64_t stored = stepping ? plain : 0;  // the tokens stored at once
+            for (std::uint64_t taken = ends & ~numbers; taken != 0; taken &= taken - 1) {
+                const unsigned stop = static_cast<unsigned>(__builtin_ctzll(taken));
+                const std::uint64_t upToEnd = taken ^ (taken - 1);
+                const unsigned start = 63u ^ static_cast<unsigned>(__builtin_clzll(afterSeparators & upToEnd));
+                const std::size_t n = stop - start;
+                if ((stored >> stop) & 1) {
+                    std::memcpy(out, nextPrefix, LinePrefixes::width);
+                    out += static_cast<unsigned char>(nextPrefix[LinePrefixes::width - 1]);
+                    nextPrefix += LinePrefixes::width;
+                    if (n <= 16)
+                        std::memcpy(out, bytes + start, 16);
+                    else
+                        copyBytes(out, bytes + start, n);
+                    out += n;
+                    std::memcpy(out, ";\r\n", 4);
+                    out += 3;
+                } else {
+                    to = out;
+                    prefix = nextPrefix;
+                    if (!takeInFull(p + start, n)) return;
+                    out = to;
+                    nextPrefix = prefix;
+                    stored = stepping ? plain : 0;
+                }
+            }
+            to = out;
+            prefix = nextPrefix;
+            if (!(inToken >> 63)) {
+                p += 64;
+                continue;
+            }
+            const unsigned start = 63u - static_cast<unsigned>(__builtin_clzll(separators << 1 | 1));
+            if (start > 0) {
+                // The token runs on past these 64 bytes: the next 64 begin with it.
+                p += start;
+                continue;
+            }
+            // A token of 64 bytes or more.
+            const char* const tokenEnd = scan::tokenEnd(p + 64, end);
+            if (!takeInFull(p, static_cast<std::size_t>(tokenEnd - p))) return;
+            p = tokenEnd;
+        }
+        endStep();
+    };
+#if EPD_WIDE_COMPARES
+    auto takeTokensWide = [&](const char* p, const char* const end, const char* const lineFirst)
+                              __attribute__((target("avx2,bmi"))) {
+        stepTokens([](const char* bytes, std::size_t n, bool continues) __attribute__((target("avx2"))) {
+            return movetext::stepMarksWide(bytes, n, continues);
+        }, p, end, lineFirst);
+    };
+#endif
+    auto takeTokens = [&](const char* p, const char* const end, const char* const lineFirst) {
+#if EPD_WIDE_COMPARES
+        if (scan::hasWideCounts) return takeTokensWide(p, end, lineFirst);
+#endif
+        stepTokens(movetext::stepMarksNarrow, p, end, lineFirst);
+    };
+    // A line: its first token has rules of its own when it begins with "[", or when it
+    // comes to after a "..." is taken off its front: such a token has a point before its
+    // last byte, and so is taken in full.
     auto takeLine = [&](std::string_view line) {
         const char* const end = line.data() + line.size();
         const char* p = scan::tokenStart(line.data(), end);
         if (p == end) return;
-        const char* firstEnd = scan::tokenEnd(p, end);
-        if (!takeToken(std::string_view(p, static_cast<std::size_t>(firstEnd - p)), true,
-                       std::string_view(firstEnd, static_cast<std::size_t>(end - firstEnd))))
-            return;
-        // Comment and variation both closed, as the tokens taken in full leave them (a
-        // state that has lapsed is brought up to date by the next such token).
-        bool closed = !commentFlag && !variationFlag;
-        for (p = firstEnd; p < end;) {
-            std::uint64_t separators, points;
-            scan::separatorMaskWith<scan::bytesEqualTo<'.'>>(p, end, separators, points);
-            unsigned at = 0;
-            for (;;) {
-                const std::uint64_t starts = ~separators & (~std::uint64_t{0} << at);
-                if (starts == 0) {
-                    p += 64;
-                    break;
-                }
-                const unsigned start = static_cast<unsigned>(__builtin_ctzll(starts));
-                const std::uint64_t fromStart = ~std::uint64_t{0} << start;
-                const std::uint64_t ends = separators & fromStart;
-                const char* const from = p + start;
-                if (ends == 0 && start > 0) {
-                    // The token runs on past these 64 bytes: the next 64 begin with it.
-                    p = from;
-                    break;
-                }
-                if (ends == 0) {
-                    // A token of 64 bytes or more.
-                    const char* to = scan::tokenEnd(p + 64, end);
-                    takeToken(std::string_view(from, static_cast<std::size_t>(to - from)), false, {});
-                    closed = !commentFlag && !variationFlag;
-                    p = to;
-                    break;
-                }
-                at = static_cast<unsigned>(__builtin_ctzll(ends));
-                const std::size_t n = at - start;
-                // The token's first point, or a place at or past its end when it has none
-                // (the last bit stands for none: a separator ends every token before it).
-                const unsigned point = static_cast<unsigned>(__builtin_ctzll((points & fromStart) | std::uint64_t{1} << 63));
-                const unsigned char f = static_cast<unsigned char>(*from);
-                if (point >= at) {
-                    if (closed && (plainFirst[f] || (f == 'N' && n > 1)) &&
-                        plainLast[static_cast<unsigned char>(from[n - 1])]) {
-                        storeMove(std::string_view(from, n), end);
-                        continue;
-                    }
-                } else if (point == at - 1 && f != '{' && f != '(') {
-                    continue;
-                }
-                takeToken(std::string_view(from, n), false, {});
-                closed = !commentFlag && !variationFlag;
+        if (*p != '[') return takeTokens(p, end, p);
+        const char* const firstEnd = scan::tokenEnd(p, end);
+        const std::string_view t(p, static_cast<std::size_t>(firstEnd - p));
+        if (t != "[Event" && t != "[FEN" && t.back() != '}' && t.back() != ')') {
+            // A tag line, unless a comment or variation is still open (takeToken's steps
+            // for such a token, whose last byte closes nothing).
+            if (commentCounter <= 0) commentFlag = false;
+            if (variationCounter <= 0) {
+                variationFlag = false;
+                variationCounter = 0;
             }
+            if (!commentFlag && !variationFlag) return;
+        } else if (!takeToken(t, true, std::string_view(firstEnd, static_cast<std::size_t>(end - firstEnd)))) {
+            return;
         }
+        takeTokens(firstEnd, end, nullptr);
     };
 
     run.phase(reading, [&] {
@@ -444,7 +570,7 @@ void quiraft(Run& run) {
         in.open();
 
         while (auto raw = run.readLine(in)) {
-            const std::string_view line = run.holdCurrentLine(stripBom(trim(*raw)));
+            const std::string_view line = run.holdCurrentLine(stripBom(trim(*raw)), in);
             countLine();
             takeLine(line);
         }
