@@ -29,11 +29,6 @@ inline unsigned controlOrHighBytes(const char* p) {
     return bytesWhere(p, [](unsigned char c) { return c < 32 || c > 127; });
 #endif
 }
-template <unsigned (*bytes)(const char*)>
-inline std::uint64_t mask64(const char* p) {
-    return bytes(p) | static_cast<std::uint64_t>(bytes(p + 16)) << 16 |
-           static_cast<std::uint64_t>(bytes(p + 32)) << 32 | static_cast<std::uint64_t>(bytes(p + 48)) << 48;
-}
 
 // The walk between blocks: the lines counted, and whether the byte before the block was a CR.
 struct Walk {
@@ -84,8 +79,8 @@ inline LineStop walkNarrow(std::string_view text) {
     for (std::size_t at = 0; at < text.size(); at += 64) {
         const char* p = text.data() + at;
         if (text.size() - at < 64) p = padded(p, text.size() - at, room);
-        if (block(w, text, at, mask64<bytesEqualTo<'\n'>>(p), mask64<bytesEqualTo<'\r'>>(p),
-                  mask64<controlOrHighBytes>(p), stop, bits))
+        if (block(w, text, at, maskOf<bytesEqualTo<'\n'>>(p, 64), maskOf<bytesEqualTo<'\r'>>(p, 64),
+                  maskOf<controlOrHighBytes>(p, 64), stop, bits))
             return stop;
     }
     return LineStop{text.size(), w.lines};

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -131,6 +132,19 @@ private:
     std::size_t found_ = 0;
     std::function<void()> beforeMove_;
 };
+
+// For a program that keeps views of lines past the next ones it reads: each view of
+// views that in holds is copied into the copy of the same place and becomes a view of
+// it, as the reader is about to move its bytes on (Run::beforeInputMoves).
+template <class Views, class Copies>
+void keepHeldViews(const LineReader& in, Views& views, Copies& copies) {
+    for (std::size_t i = 0; i < std::size(views); ++i) {
+        if (in.holds(views[i])) {
+            copies[i].assign(views[i]);
+            views[i] = copies[i];
+        }
+    }
+}
 
 class LineWriter {
 public:

@@ -88,14 +88,7 @@ void yarnebel(Run& run) {
         outF.create();
         in.open();
         // Each line is copied at most once, at the first move after it was read.
-        run.beforeInputMoves(in, [&] {
-            for (std::size_t i = 0; i < Lines.size(); ++i) {
-                if (in.holds(Lines[i])) {
-                    copies[i].assign(Lines[i]);
-                    Lines[i] = copies[i];
-                }
-            }
-        });
+        run.beforeInputMoves(in, [&] { keepHeldViews(in, Lines, copies); });
         while (auto raw = run.readLine(in)) {
             std::string_view Lcurr = stripBom(trim(*raw));
             if (!Lcurr.empty()) {

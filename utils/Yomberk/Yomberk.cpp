@@ -65,14 +65,7 @@ struct LastLines {
     void clear() {
         for (std::string_view& slot : slots) slot = {};
     }
-    void keep(const LineReader& in) {
-        for (std::size_t i = 0; i < 3; ++i) {
-            if (in.holds(slots[i])) {
-                copies[i].assign(slots[i]);
-                slots[i] = copies[i];
-            }
-        }
-    }
+    void keep(const LineReader& in) { keepHeldViews(in, slots, copies); }
 };
 
 // One pass over the log. Both passes find separators and triggers by the same rules,
