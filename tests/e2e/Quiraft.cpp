@@ -46,6 +46,54 @@ Case refused(std::string name, const std::string& input, const std::string& cons
 
 const std::string arrayIndex = "Array Index Out of Bounds error!";
 
+// count games of five kinds in turn, each with all its lines ended alike (CR LF, LF or
+// CR, in turn): the input, its lines, and the list of their moves, each game's lines
+// followed by the two empty lines the next "[Event" line writes, but the last game's.
+struct ManyGames {
+    std::string input, list;
+    int inputLines = 0, listLines = 0;
+
+    explicit ManyGames(int count) {
+        const std::string fen = "[FEN \"8/8/8/8/8/8/8/K6k b - - 0 1\"]";
+        const std::string endings[] = {"\r\n", "\n", "\r"};
+        for (int g = 0; g < count; ++g) {
+            const std::string event = "[Event \"G" + std::to_string(g) + "\"]";
+            std::vector<std::string> in, out;
+            switch (g % 5) {
+                case 0:  // a comment over two lines, a variation
+                    in = {event, "[Site \"x\"]", "", "1. e4 e5 2. Nf3 {a comment",
+                          "over two lines} Nc6 3. Bb5 (3. Bc4 Bc5) a6 *", ""};
+                    out = {"sm 1W. e4;", "sm 1B. e5;", "sm 2W. Nf3;", "sm 2B. Nc6;", "sm 3W. Bb5;", "sm 3B. a6;"};
+                    break;
+                case 1:  // Black moves first
+                    in = {event, fen, "", "1... Kb7 2. Ka2 Kc7 *", ""};
+                    out = {"sm 1B. Kb7;", "sm 2W. Ka2;", "sm 2B. Kc7;"};
+                    break;
+                case 2:  // Black to move set after moves were stored
+                    in = {event, "", "1. d4 d5 2. c4", fen, "e6 3. Nc3 *", ""};
+                    out = {"sm 1B. d5;", "sm 2W. d4;", "sm 2B. e6;", "sm 3W. c4;"};
+                    break;
+                case 3:  // a comment the game leaves open
+                    in = {event, "[Site \"x\"]", "", "1. e4 {never closed", ""};
+                    out = {"sm 1W. e4;"};
+                    break;
+                default:  // a mark before the "[Event" line, moves written without blanks
+                    in = {bom + event, "", "1.e4 e5 2.Nf3!? Nc6?? 3.Bb5 $1 a6 1/2-1/2", ""};
+                    out = {"sm 1W. e4;", "sm 1B. e5;", "sm 2W. Nf3;", "sm 2B. Nc6;", "sm 3W. Bb5;", "sm 3B. a6;"};
+                    break;
+            }
+            for (const std::string& line : in) input += line + endings[g % 3];
+            inputLines += static_cast<int>(in.size());
+            for (const std::string& line : out) list += line + "\r\n";
+            listLines += static_cast<int>(out.size());
+            if (g + 1 < count) {
+                list += "\r\n\r\n";
+                listLines += 2;
+            }
+        }
+    }
+};
+
 std::vector<Case> QuiraftCases() {
     std::vector<Case> cases = {
         {.name = "no_arguments_prints_usage", .program = "Quiraft", .console = usage, .status = 1,
@@ -274,6 +322,58 @@ std::vector<Case> QuiraftCases() {
     cases.push_back(refused("2000_lines_before_the_first_event",
                             repeatedLine("[Site \"x\"]", 2000) + pgn({"[Event \"E\"]", "1. e4"}),
                             messages({arrayIndex, "line number 2001", "[Event \"E\"]"}), ""));
+
+    // Files of megabytes, read in pieces that begin at games (and more than the reader
+    // holds at once): games of five kinds in turn, every line ending, a mark before some
+    // "[Event" lines, a comment left open at a game's end; the same through a pipe.
+    {
+        ManyGames games(70'000);
+        cases.push_back(list("many_games", games.input, 70'000, games.list + lines({""}), games.listLines + 1));
+        Case piped = list("many_games_through_a_pipe", "", 70'000, games.list + lines({""}), games.listLines + 1);
+        piped.args = {"/dev/stdin"};
+        piped.inputs = {};
+        piped.stdinPipe = games.input;
+        piped.console = summary("/dev/stdin", 70'000, games.listLines + 1);
+        cases.push_back(piped);
+    }
+    // A stop or a report deep in such a file comes at the same line as in a short one.
+    {
+        ManyGames before(6'000), after(6'000);
+        std::string longGame = "[Event \"Long\"]\r\n";
+        for (int i = 1; i <= 600; ++i) longGame += std::to_string(i) + ". a b\r\n";
+        longGame += "601. z\r\n";
+        cases.push_back(refused("white_move_601_in_a_large_file", before.input + longGame + after.input,
+                                messages({arrayIndex, "line number " + std::to_string(before.inputLines + 602), "601. z"}),
+                                before.list + lines({"", ""})));
+        const std::string noSide = pgn({"[Event \"F\"]", "[FEN", "1. d4 d5 *"});
+        Case fen = list("fen_line_without_side_in_a_large_file", before.input + noSide + after.input, 12'001,
+                        before.list + lines({"", "", "sm 1W. d4;", "sm 1B. d5;", "", ""}) + after.list + lines({""}),
+                        before.listLines + 6 + after.listLines + 1);
+        fen.console = messages({"no such element"}) + fen.console;
+        cases.push_back(fen);
+    }
+    // Games of 2000 lines, long enough that the "[Event" line after one is where a
+    // piece begins: the 2000th line of a game fits, the 2001st stops the run there.
+    {
+        const std::string filler = "[Site \"" + std::string(100, 's') + "\"]";
+        const std::string a = pgn({"[Event \"A\"]", "1. e4 *"}) + repeatedLine(filler, 1997);
+        const std::string b = pgn({"[Event \"B\"]", "1. d4 *"}) + repeatedLine(filler, 1998);
+        cases.push_back(refused("game_of_2000_lines_before_a_piece", a + b + pgn({"[Event \"C\"]", "1. c4 *"}),
+                                messages({arrayIndex, "line number 4000", "[Event \"C\"]"}),
+                                lines({"sm 1W. e4;", "", ""})));
+        // The last game's 2000 lines: the end of the input stops the run, the last line
+        // read shown.
+        const std::string last = pgn({"[Event \"B\"]", "1. d4 *"}) + repeatedLine(filler, 1997) + pgn({"1. c4 *"});
+        cases.push_back(refused("game_of_2000_lines_at_the_end_of_a_large_file", a + last,
+                                messages({arrayIndex, "line number 3999", "1. c4 *"}), lines({"sm 1W. e4;", "", ""})));
+    }
+    // Lines before the first "[Event" line, a piece of their own: their moves are dropped.
+    {
+        ManyGames games(1'000);
+        const std::string comments = repeatedLine("{" + std::string(100, 'c') + "}", 1500) + pgn({"1. e4 e5"});
+        cases.push_back(list("lines_before_the_first_game_in_a_large_file", comments + games.input, 1'000,
+                             games.list + lines({""}), games.listLines + 1));
+    }
     return cases;
 }
 

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -154,6 +155,29 @@ std::string visible(const std::string& s) {
     return v;
 }
 
+// Compares bytes exactly. Texts of many lines are not handed to the test library's line
+// diff, which takes far too long on them: a difference shows as its first line and the
+// text around it.
+void expectSameBytes(const std::string& got, const std::string& expected, const std::string& what) {
+    constexpr std::size_t shownWhole = 64 << 10;
+    if (got.size() <= shownWhole && expected.size() <= shownWhole) {
+        EXPECT_EQ(visible(got), visible(expected)) << what;
+        return;
+    }
+    if (got == expected) return;
+    const std::size_t at = static_cast<std::size_t>(
+        std::mismatch(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(std::min(got.size(), expected.size())),
+                      expected.begin())
+            .first -
+        got.begin());
+    const std::size_t line = 1 + static_cast<std::size_t>(std::count(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    const std::size_t from = at < 100 ? 0 : at - 100;
+    ADD_FAILURE() << what << ": " << got.size() << " bytes where " << expected.size() << " are expected, first differing at byte "
+                  << at << " (line " << line << ")\ngot:\n"
+                  << visible(got.substr(from, 200)) << "\nexpected:\n"
+                  << visible(expected.substr(from, 200));
+}
+
 class CaseTest : public testing::Test {
 public:
     explicit CaseTest(Case c) : case_(std::move(c)) {}
@@ -172,7 +196,7 @@ public:
         std::string out, err;
         int status = runProgram(dir, case_.program, case_.args, out, err, {case_.stdinPipe, case_.consoleFull});
 
-        EXPECT_EQ(visible(out), visible(case_.console)) << "console of " << case_.name;
+        expectSameBytes(out, case_.console, "console of " + case_.name);
         EXPECT_EQ(status, case_.status) << "exit status; stderr: " << err;
         if (case_.stderrHas.empty())
             EXPECT_EQ(err, "") << "standard error";
@@ -181,7 +205,7 @@ public:
         for (const File& f : case_.outputs) {
             std::string path = dir + "/" + f.name;
             EXPECT_TRUE(fs::exists(path)) << f.name << " missing";
-            EXPECT_EQ(visible(readFile(path)), visible(f.bytes)) << "bytes of " << f.name;
+            expectSameBytes(readFile(path), f.bytes, "bytes of " + f.name);
         }
         for (const std::string& name : case_.absent)
             EXPECT_FALSE(fs::exists(dir + "/" + name)) << name << " must not exist";

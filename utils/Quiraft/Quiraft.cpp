@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "epd.hpp"
+#include "heldpieces.hpp"
 #include "movetext.hpp"
+#include "parallelsort.hpp"
 #include "run.hpp"
 #include "scan.hpp"
 #include "text.hpp"
@@ -240,16 +242,9 @@ std::string_view cleanMove(std::string_view t, unsigned char z, std::string& scr
     if (t.ends_with('.') || isNonMove(t)) return {};
     return t;
 }
-
-void quiraft(Run& run) {
-    run.requireArgCount({1}, usage);
-    const std::string& inputName = run.arg(0);
-
-    LineWriter& smlist = run.output("smlist");
-    LineReader& in = run.input(inputName);
-
+// Everything the reading carries from line to line: the current game and the counts.
+struct GameState {
     GameMoves moves;
-    const LinePrefixes prefixes;
     bool blackMovedLast = true;
     bool flag1 = false;
     std::int64_t lineCounter = 0;
@@ -260,26 +255,36 @@ void quiraft(Run& run) {
     std::int64_t commentCounter = 0;
     bool variationFlag = false;
     std::int64_t variationCounter = 0;
+};
 
-    auto countLine = [&] {
-        if (lineCounter == linesPerGame) fail(Failure::ArrayIndex);
-        ++lineCounter;
-    };
-    auto writeLine = [&](std::size_t number, bool white, std::size_t i) {
-        const std::string_view move = moves.move(white, i);
-        char* to = smlist.reserve(LinePrefixes::width + 4 + move.size());
-        smlist.commit(prefixes.line(to, number, white, move));
-        ++keep_count;
-    };
-    auto writeGame = [&] {
+// The reading of lines into the list, written to out: "smlist" itself, or the output
+// of a piece read on a thread of its own (run is then null, and the one report the
+// reading can make stops the piece instead).
+template <class Out>
+class GameReader {
+public:
+    GameReader(GameState& state, Out& out, const LinePrefixes& prefixes, const LineReader& in, Run* run)
+        : s_(state), out_(out), prefixes_(prefixes), in_(in), run_(run) {}
+
+    // A line read, trimmed and without its mark.
+    void line(std::string_view line) {
+        countLine();
+        takeLine(line);
+    }
+    void countLine() {
+        if (s_.lineCounter == linesPerGame) fail(Failure::ArrayIndex);
+        ++s_.lineCounter;
+    }
+    void writeGame() {
+        GameMoves& moves = s_.moves;
         const std::size_t white = moves.count(true), black = moves.count(false);
         if (moves.inOrder()) {
-            smlist.text(moves.lines());
-            keep_count += static_cast<std::int64_t>(white + black);
+            out_.text(moves.lines());
+            s_.keep_count += static_cast<std::int64_t>(white + black);
             return;
         }
         moves.split();
-        if (!flag1) {
+        if (!s_.flag1) {
             for (std::size_t i = 0; i < white; ++i) {
                 writeLine(i + 1, true, i);
                 if (i < black) writeLine(i + 1, false, i);
@@ -290,31 +295,69 @@ void quiraft(Run& run) {
                 if (i < white) writeLine(i + 2, true, i);
             }
         }
-    };
-    auto writeEmptyLine = [&] {
-        smlist.line();
-        ++keep_count;
-    };
-    auto storeMove = [&](std::string_view move) {
-        if (blackMovedLast) {
-            moves.push(true, moves.count(true) + (flag1 ? 2 : 1), move, prefixes);
-            blackMovedLast = false;
-        } else {
-            moves.push(false, moves.count(false) + 1, move, prefixes);
-            blackMovedLast = true;
+    }
+    void writeEmptyLine() {
+        out_.line();
+        ++s_.keep_count;
+    }
+    // What the "[Event" line after the last line read does before its game begins: it
+    // counts for the game it ends, which is written when a game was begun before.
+    void endBeforeNextGame() {
+        countLine();
+        if (s_.keep_start) {
+            writeGame();
+            writeEmptyLine();
+            writeEmptyLine();
         }
-    };
+    }
 
-    std::string scratch;
+private:
+    void writeLine(std::size_t number, bool white, std::size_t i) {
+        const std::string_view move = s_.moves.move(white, i);
+        char* to = out_.reserve(LinePrefixes::width + 4 + move.size());
+        out_.commit(prefixes_.line(to, number, white, move));
+        ++s_.keep_count;
+    }
+    void storeMove(std::string_view move) {
+        GameMoves& moves = s_.moves;
+        if (s_.blackMovedLast) {
+            moves.push(true, moves.count(true) + (s_.flag1 ? 2 : 1), move, prefixes_);
+            s_.blackMovedLast = false;
+        } else {
+            moves.push(false, moves.count(false) + 1, move, prefixes_);
+            s_.blackMovedLast = true;
+        }
+    }
+
+    // The side to move of an "[FEN" line, from the tokens after its first.
+    void takeFenSide(std::string_view rest) {
+        auto side = [&] {
+            scan::Tokens after(rest);
+            std::string_view t;
+            if (!after.next(t) || !after.next(t)) fail(Failure::MissingToken);
+            if (t == "b") {
+                if (s_.moves.total() > 0) s_.moves.reorder();
+                s_.flag1 = true;
+                s_.blackMovedLast = false;
+            }
+        };
+        // Without a side to move the line is only reported: it is a tag line all the
+        // same, and the games after it are still read.
+        if (run_)
+            run_->phase(fenSide, side);
+        else
+            side();
+    }
+
     // The token rules for token t; first for the first token of a line. Returns false
     // when the rest of the line is not looked at.
-    auto takeToken = [&](std::string_view t, bool first, std::string_view rest) {
+    bool takeToken(std::string_view t, bool first, std::string_view rest) {
         // The state left by earlier tokens lapses only now, so the token that closes a
         // comment or a variation is passed over with it.
-        if (commentCounter <= 0) commentFlag = false;
-        if (variationCounter <= 0) {
-            variationFlag = false;
-            variationCounter = 0;
+        if (s_.commentCounter <= 0) s_.commentFlag = false;
+        if (s_.variationCounter <= 0) {
+            s_.variationFlag = false;
+            s_.variationCounter = 0;
         }
         const unsigned char f = static_cast<unsigned char>(t.front());
         const unsigned char z = static_cast<unsigned char>(t.back());
@@ -322,20 +365,20 @@ void quiraft(Run& run) {
             bool closesComment = false;
             for (char c : t) {
                 if (c == '{') {
-                    commentFlag = true;
-                    commentCounter = 1;
+                    s_.commentFlag = true;
+                    s_.commentCounter = 1;
                 } else if (c == '}') {
-                    commentCounter = 0;
+                    s_.commentCounter = 0;
                     closesComment = true;
-                } else if (c == '(' && !commentFlag) {
-                    variationFlag = true;
-                    ++variationCounter;
-                } else if (c == ')' && (!commentFlag || closesComment)) {
-                    --variationCounter;
+                } else if (c == '(' && !s_.commentFlag) {
+                    s_.variationFlag = true;
+                    ++s_.variationCounter;
+                } else if (c == ')' && (!s_.commentFlag || closesComment)) {
+                    --s_.variationCounter;
                 }
             }
         }
-        bool passedOver = commentFlag || variationFlag;
+        bool passedOver = s_.commentFlag || s_.variationFlag;
 
         if (!passedOver && !(first && f == '[')) {
             if (t.size() > 2) {
@@ -353,44 +396,33 @@ void quiraft(Run& run) {
 
         if (first) {
             if (t == "[Event") {
-                ++games;
-                if (keep_start) {
+                ++s_.games;
+                if (s_.keep_start) {
                     writeGame();
                     writeEmptyLine();
                     writeEmptyLine();
                 }
-                keep_start = true;
-                blackMovedLast = true;
-                flag1 = false;
-                moves.clear();
-                commentCounter = 0;
-                variationCounter = 0;
-                lineCounter = 1;
+                s_.keep_start = true;
+                s_.blackMovedLast = true;
+                s_.flag1 = false;
+                s_.moves.clear();
+                s_.commentCounter = 0;
+                s_.variationCounter = 0;
+                s_.lineCounter = 1;
                 return false;
             }
             if (t == "[FEN") {
-                // Without a side to move the line is only reported: it is a tag line
-                // all the same, and the games after it are still read.
-                run.phase(fenSide, [&] {
-                    scan::Tokens after(rest);
-                    std::string_view side;
-                    if (!after.next(side) || !after.next(side)) fail(Failure::MissingToken);
-                    if (side == "b") {
-                        if (moves.count(true) + moves.count(false) > 0) moves.reorder();
-                        flag1 = true;
-                        blackMovedLast = false;
-                    }
-                });
+                takeFenSide(rest);
                 return false;
             }
-            if (f == '[' && !commentFlag && !variationFlag) return false;
+            if (f == '[' && !s_.commentFlag && !s_.variationFlag) return false;
         }
         if (passedOver) return true;
 
-        const std::string_view move = cleanMove(t, z, scratch);
+        const std::string_view move = cleanMove(t, z, scratch_);
         if (!move.empty()) storeMove(move);
         return true;
-    };
+    }
 
     // The tokens from p on, found 64 bytes at a time (a step begins with a token or
     // after a separator). Most tokens of a movetext are plain moves: a first byte that
@@ -404,11 +436,13 @@ void quiraft(Run& run) {
     // marksOf gives a step's marks; the body is made once for each way of taking them.
     // lineFirst: the line's first token, when its rules of a first token are still to
     // come (it is taken in full whenever they could act).
-    auto stepTokens = [&](auto marksOf, const char* p, const char* const end, const char* const lineFirst)
-                          __attribute__((always_inline)) {
+    template <class MarksOf>
+    __attribute__((always_inline)) inline void stepTokens(MarksOf marksOf, const char* p, const char* const end,
+                                                          const char* const lineFirst) {
+        GameMoves& moves = s_.moves;
         // Comment and variation both closed, as the tokens taken in full leave them (a
         // state that has lapsed is brought up to date by the next such token).
-        bool closed = !commentFlag && !variationFlag;
+        bool closed = !s_.commentFlag && !s_.variationFlag;
 
         // The moves stored at once go from first on, the next at to; at limit the
         // sides' counts are looked at again.
@@ -424,15 +458,15 @@ void quiraft(Run& run) {
             if (stepping) {
                 to = moves.stepStart();
                 roomEnd = moves.roomEnd();
-                prefix = first = prefixes.inTurn(moves.total() + (flag1 ? 1 : 0));
+                prefix = first = prefixes_.inTurn(moves.total() + (s_.flag1 ? 1 : 0));
                 limit = first + moreMoves * LinePrefixes::width;
             }
         };
         auto endStep = [&] {
             if (prefix == first) return;
             const std::size_t count = static_cast<std::size_t>(prefix - first) / LinePrefixes::width;
-            moves.stepped(to, count, blackMovedLast);
-            if (count % 2 == 1) blackMovedLast = !blackMovedLast;
+            moves.stepped(to, count, s_.blackMovedLast);
+            if (count % 2 == 1) s_.blackMovedLast = !s_.blackMovedLast;
             first = prefix;
         };
         // False when the rest of the line is not looked at.
@@ -440,7 +474,7 @@ void quiraft(Run& run) {
             endStep();
             const bool more = takeToken(std::string_view(from, n), from == lineFirst,
                                         std::string_view(from + n, static_cast<std::size_t>(end - from - n)));
-            closed = !commentFlag && !variationFlag;
+            closed = !s_.commentFlag && !s_.variationFlag;
             beginStep();
             return more;
         };
@@ -452,7 +486,7 @@ void quiraft(Run& run) {
         while (p < end) {
             const std::size_t left = static_cast<std::size_t>(end - p);
             const char* bytes = p;
-            if (left < 80 && !in.holds(std::string_view(p, 80))) {
+            if (left < 80 && !in_.holds(std::string_view(p, 80))) {
                 std::memset(copy, ' ', sizeof copy);
                 std::memcpy(copy, p, std::min<std::size_t>(left, 64));
                 bytes = copy;
@@ -524,25 +558,25 @@ void quiraft(Run& run) {
             p = tokenEnd;
         }
         endStep();
-    };
+    }
 #if EPD_WIDE_COMPARES
-    auto takeTokensWide = [&](const char* p, const char* const end, const char* const lineFirst)
-                              __attribute__((target("avx2,bmi"))) {
+    __attribute__((target("avx2,bmi"))) void takeTokensWide(const char* p, const char* const end,
+                                                             const char* const lineFirst) {
         stepTokens([](const char* bytes, std::size_t n, bool continues) __attribute__((target("avx2"))) {
             return movetext::stepMarksWide(bytes, n, continues);
         }, p, end, lineFirst);
-    };
+    }
 #endif
-    auto takeTokens = [&](const char* p, const char* const end, const char* const lineFirst) {
+    void takeTokens(const char* p, const char* const end, const char* const lineFirst) {
 #if EPD_WIDE_COMPARES
         if (scan::hasWideCounts) return takeTokensWide(p, end, lineFirst);
 #endif
         stepTokens(movetext::stepMarksNarrow, p, end, lineFirst);
-    };
+    }
     // A line: its first token has rules of its own when it begins with "[", or when it
     // comes to after a "..." is taken off its front: such a token has a point before its
     // last byte, and so is taken in full.
-    auto takeLine = [&](std::string_view line) {
+    void takeLine(std::string_view line) {
         const char* const end = line.data() + line.size();
         const char* p = scan::tokenStart(line.data(), end);
         if (p == end) return;
@@ -552,16 +586,91 @@ void quiraft(Run& run) {
         if (t != "[Event" && t != "[FEN" && t.back() != '}' && t.back() != ')') {
             // A tag line, unless a comment or variation is still open (takeToken's steps
             // for such a token, whose last byte closes nothing).
-            if (commentCounter <= 0) commentFlag = false;
-            if (variationCounter <= 0) {
-                variationFlag = false;
-                variationCounter = 0;
+            if (s_.commentCounter <= 0) s_.commentFlag = false;
+            if (s_.variationCounter <= 0) {
+                s_.variationFlag = false;
+                s_.variationCounter = 0;
             }
-            if (!commentFlag && !variationFlag) return;
+            if (!s_.commentFlag && !s_.variationFlag) return;
         } else if (!takeToken(t, true, std::string_view(firstEnd, static_cast<std::size_t>(end - firstEnd)))) {
             return;
         }
         takeTokens(firstEnd, end, nullptr);
+    }
+
+    GameState& s_;
+    Out& out_;
+    const LinePrefixes& prefixes_;
+    const LineReader& in_;
+    Run* run_;
+    std::string scratch_;  // a move whose "..." was shortened
+};
+
+// A line that begins a game whatever came before: "[Event" as its first token, from
+// its first byte.
+bool beginsGame(std::string_view text) {
+    return text.size() > 6 && text.starts_with("[Event") && isTokenSeparator(static_cast<unsigned char>(text[6]));
+}
+
+void quiraft(Run& run) {
+    run.requireArgCount({1}, usage);
+    const std::string& inputName = run.arg(0);
+
+    LineWriter& smlist = run.output("smlist");
+    LineReader& in = run.input(inputName);
+
+    const LinePrefixes prefixes;
+    GameState state;
+
+    // The lines held are read in pieces that begin at games, on several threads, while
+    // what the pieces before them wrote goes out; the first piece goes on with the
+    // current game, from a copy of the state, and each other one begins its own. The
+    // state after the last piece is the state after them all, with the counts of all of
+    // them. The lines read one by one write after what the pieces before them wrote.
+    HeldPieces pieces(workerThreads());
+    GameReader<PieceOutput> reader(state, pieces.alone(), prefixes, in, &run);
+    std::vector<GameState> pieceStates;
+    std::vector<std::int64_t> pieceLines;
+    std::vector<std::string_view> lastLines;
+    auto readInPieces = [&](std::string_view block) {
+        const std::size_t n = pieces.split(block, beginsGame);
+        if (n < 2) return false;
+        if (pieceStates.size() < n) pieceStates.resize(n);
+        pieceLines.assign(n, 0);
+        lastLines.assign(n, {});
+        pieces.start([&](std::size_t i, std::string_view piece, PieceOutput& out) {
+            GameState& s = pieceStates[i];
+            if (i == 0) {
+                s = state;
+            } else {
+                s.moves.clear();
+                s = GameState{.moves = std::move(s.moves)};
+            }
+            GameReader<PieceOutput> r(s, out, prefixes, in, nullptr);
+            TextLines text(piece);
+            while (auto raw = text.next()) {
+                lastLines[i] = *raw;
+                r.line(stripBom(trim(*raw)));
+            }
+            if (i + 1 < n) r.endBeforeNextGame();
+            pieceLines[i] = text.count();
+        });
+        pieces.writeKept(smlist);
+        std::int64_t lines = 0;
+        const bool read = pieces.wait();
+        for (std::int64_t count : pieceLines) lines += count;
+        if (!read || !run.skipLines(in, block.size(), lines)) return false;
+        pieces.keep();
+        std::int64_t games = 0, kept = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            games += pieceStates[i].games;
+            kept += pieceStates[i].keep_count;
+        }
+        std::swap(state, pieceStates[n - 1]);
+        state.games = games;
+        state.keep_count = kept;
+        run.holdCurrentLine(stripBom(trim(lastLines[n - 1])), in);
+        return true;
     };
 
     run.phase(reading, [&] {
@@ -569,22 +678,40 @@ void quiraft(Run& run) {
         smlist.create();
         in.open();
 
-        while (auto raw = run.readLine(in)) {
-            const std::string_view line = run.holdCurrentLine(stripBom(trim(*raw)), in);
-            countLine();
-            takeLine(line);
+        try {
+            // Lines left to read one by one before the next block may go in pieces.
+            std::int64_t alone = 0;
+            for (;;) {
+                if (alone == 0) {
+                    const std::string_view block = in.heldLines();
+                    if (block.size() >= 2 * HeldPieces::pieceBytes) {
+                        if (readInPieces(block)) continue;
+                        alone = countLines(block);
+                    }
+                }
+                const auto raw = run.readLine(in);
+                if (!raw) break;
+                if (alone > 0) --alone;
+                reader.line(run.holdCurrentLine(stripBom(trim(*raw)), in));
+            }
+        } catch (...) {
+            // What was read before a stop is in "smlist" when it stops.
+            pieces.writeKept(smlist);
+            throw;
         }
+        pieces.writeKept(smlist);
     });
 
+    GameReader<LineWriter> closing(state, smlist, prefixes, in, &run);
     run.closingPhase(writingLast, [&] {
-        countLine();
-        writeGame();
-        writeEmptyLine();
+        closing.countLine();
+        closing.writeGame();
+        closing.writeEmptyLine();
         smlist.close();
         in.close();
         run.summary({
-            "\nNumber of games in " + inputName + " is " + decimal(games),
-            "\nNumber of lines in smlist is " + decimal(keep_count),
+            "\nNumber of games in " + inputName + " is " + decimal(state.games),
+            "\nNumber of lines in smlist is " + decimal(state.keep_count),
             "\nfinished: be sure to rename/copy smlist",
         });
     });
