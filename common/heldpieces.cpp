@@ -13,8 +13,8 @@ HeldPieces::~HeldPieces() {
 
 void HeldPieces::start(Read read) {
     const std::size_t n = starts_.size();
-    if (reading_.size() < n) reading_.resize(n);
-    for (std::size_t i = 0; i < n; ++i) reading_[i].clear();
+    while (reading_.size() < n) reading_.emplace_back(LineWriter::InMemory{});
+    for (std::size_t i = 0; i < n; ++i) reading_[i].empty();
     failed_.assign(n, 0);
     errors_.assign(n, nullptr);
     read_ = std::move(read);
@@ -81,7 +81,7 @@ void HeldPieces::writeKept(LineWriter& out) {
     for (std::size_t i = 0; i < keptCount_; ++i) out.text(kept_[i].written());
     keptCount_ = 0;
     out.text(alone_.written());
-    alone_.clear();
+    alone_.empty();
 }
 
 }  // namespace epd

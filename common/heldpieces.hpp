@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -21,6 +22,7 @@
 
 #include "failure.hpp"
 #include "io.hpp"
+#include "run.hpp"
 #include "scan.hpp"
 
 namespace epd {
@@ -56,36 +58,12 @@ inline std::int64_t countLines(std::string_view text) {
     return lines.count();
 }
 
-// What one piece writes, kept until the pieces before it are written: the calls of
-// LineWriter that build lines in place.
-class PieceOutput {
-public:
-    char* reserve(std::size_t n) {
-        if (n > bytes_.size() - used_) bytes_.resize(std::max(2 * bytes_.size(), used_ + n));
-        return bytes_.data() + used_;
-    }
-    void commit(const char* end) { used_ = static_cast<std::size_t>(end - bytes_.data()); }
-    void text(std::string_view s) {
-        char* to = reserve(s.size());
-        if (!s.empty()) std::memcpy(to, s.data(), s.size());
-        used_ += s.size();
-    }
-    void line() { text("\r\n"); }
-
-    std::string_view written() const { return std::string_view(bytes_.data(), used_); }
-    void clear() { used_ = 0; }
-
-private:
-    std::vector<char> bytes_;
-    std::size_t used_ = 0;
-};
-
 class HeldPieces {
 public:
     // A block is split only where each piece gets at least this many bytes: below it the
     // threads cost more than they save.
     static constexpr std::size_t pieceBytes = std::size_t{64} << 10;
-    using Read = std::function<void(std::size_t, std::string_view, PieceOutput&)>;
+    using Read = std::function<void(std::size_t, std::string_view, LineWriter&)>;
 
     // Up to threads pieces at a time; the threads start with the first block read.
     explicit HeldPieces(unsigned threads) : threads_(threads == 0 ? 1 : threads) {}
@@ -120,13 +98,15 @@ public:
         return starts_.size();
     }
     std::size_t count() const { return starts_.size(); }
+    // The most pieces a block is split into.
+    std::size_t most() const { return threads_; }
     std::string_view piece(std::size_t i) const {
         const std::size_t end = i + 1 < starts_.size() ? starts_[i + 1] : block_.size();
         return block_.substr(starts_[i], end - starts_[i]);
     }
 
-    // Begins read(i, piece(i), output) for every piece on the other threads; wait() ends
-    // the reading. While it goes on, this thread may write what was kept (writeKept).
+    // Begins read(i, piece(i), output) for every piece on the other threads, each output a
+    // writer in memory of its own; wait() ends the reading. While it goes on, this thread may write what was kept (writeKept).
     void start(Read read);
     // Takes pieces still waiting on this thread and waits for the rest. False when any of
     // them met a failure (FailureError): the block is then to be read line by line, and
@@ -136,7 +116,7 @@ public:
     // comes after them.
     void keep();
     // Where what is read line by line is written, after what is kept.
-    PieceOutput& alone() { return alone_; }
+    LineWriter& alone() { return alone_; }
     // Writes what was kept and what was read line by line since, in order, and empties them.
     void writeKept(LineWriter& out);
 
@@ -149,9 +129,9 @@ private:
     std::vector<std::size_t> starts_;
     // The outputs being read into, those kept to be written, and what the lines read
     // alone wrote after them.
-    std::vector<PieceOutput> reading_, kept_;
+    std::deque<LineWriter> reading_, kept_;
     std::size_t keptCount_ = 0;
-    PieceOutput alone_;
+    LineWriter alone_{LineWriter::InMemory{}};
 
     Read read_;
     std::vector<char> failed_;
@@ -169,5 +149,64 @@ private:
     std::size_t count_ = 0;
     std::atomic<std::size_t> next_{0};
 };
+
+// The last line of a text of whole lines, without its ending.
+inline std::string_view lastLineOf(std::string_view text) {
+    std::size_t end = text.size();
+    if (end == 0) return text;
+    end -= end >= 2 && text[end - 1] == '\n' && text[end - 2] == '\r' ? 2 : 1;
+    std::size_t from = end;
+    while (from > 0 && text[from - 1] != '\n' && text[from - 1] != '\r') --from;
+    return text.substr(from, end - from);
+}
+
+// Reads every line of in, which writes to out: the lines in held blocks that split into
+// pieces by startsPiece are read in pieces, read(i, n, piece, to) reading piece i of n
+// into to and returning its lines, and merged(n, last) taking the pieces' results in
+// order once all are read (last: the block's last line); every other line, and every
+// line of a block in which a piece failed, goes to alone(line) one by one, which
+// writes to pieces.alone(). Everything goes to out in the order of the lines, also when
+// anything is thrown.
+template <class StartsPiece, class Read, class Merged, class Alone>
+void readHeldLines(Run& run, LineReader& in, LineWriter& out, HeldPieces& pieces, StartsPiece startsPiece, Read read,
+                   Merged merged, Alone alone) {
+    std::vector<std::int64_t> lines;
+    // Lines left to read one by one before the next block may go in pieces.
+    std::int64_t aloneLines = 0;
+    try {
+        for (;;) {
+            if (aloneLines == 0) {
+                const std::string_view block = in.heldLines();
+                if (block.size() >= 2 * HeldPieces::pieceBytes) {
+                    const std::size_t n = pieces.split(block, startsPiece);
+                    if (n >= 2) {
+                        lines.assign(n, 0);
+                        pieces.start([&](std::size_t i, std::string_view piece, LineWriter& to) {
+                            lines[i] = read(i, n, piece, to);
+                        });
+                        pieces.writeKept(out);
+                        const bool read = pieces.wait();
+                        std::int64_t count = 0;
+                        for (std::int64_t l : lines) count += l;
+                        if (read && run.skipLines(in, block.size(), count)) {
+                            pieces.keep();
+                            merged(n, lastLineOf(block));
+                            continue;
+                        }
+                    }
+                    aloneLines = countLines(block);
+                }
+            }
+            const auto line = run.readLine(in);
+            if (!line) break;
+            if (aloneLines > 0) --aloneLines;
+            alone(*line);
+        }
+    } catch (...) {
+        pieces.writeKept(out);
+        throw;
+    }
+    pieces.writeKept(out);
+}
 
 }  // namespace epd

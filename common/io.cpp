@@ -309,6 +309,8 @@ bool LineReader::skipHeldLines(std::size_t n) {
 
 LineWriter::LineWriter(std::string name) : name_(std::move(name)) {}
 
+LineWriter::LineWriter(InMemory) : inMemory_(true) {}
+
 LineWriter::~LineWriter() {
     if (file_) std::fclose(file_);
 }
@@ -325,12 +327,22 @@ void LineWriter::create() {
 void LineWriter::number(std::int64_t n) { put(n); }
 
 void LineWriter::makeRoom(std::size_t n) {
+    if (inMemory_) {
+        buffer_.resize(std::max(2 * buffer_.size(), used_ + n));
+        return;
+    }
     if (!file_ || failed_) writeFailed();
     if (!writeOut()) writeFailed();
     if (n > buffer_.size()) buffer_.resize(n);
 }
 
 void LineWriter::spill(std::string_view s) {
+    if (inMemory_) {
+        makeRoom(s.size());
+        s.copy(buffer_.data() + used_, s.size());
+        used_ += s.size();
+        return;
+    }
     if (!file_ || failed_) writeFailed();
     if (!writeOut()) writeFailed();
     if (s.size() >= buffer_.size()) {

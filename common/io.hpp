@@ -149,6 +149,10 @@ void keepHeldViews(const LineReader& in, Views& views, Copies& copies) {
 class LineWriter {
 public:
     explicit LineWriter(std::string name);
+    // A writer without a file that keeps all it is given, for a piece of an input read on
+    // a thread of its own (HeldPieces): its lines go to the file later, in their turn.
+    struct InMemory {};
+    explicit LineWriter(InMemory);
     ~LineWriter();
     LineWriter(const LineWriter&) = delete;
     LineWriter& operator=(const LineWriter&) = delete;
@@ -190,6 +194,10 @@ public:
         return buffer_.data() + used_;
     }
     void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
+
+    // What a writer in memory was given since it was last emptied.
+    std::string_view written() const { return std::string_view(buffer_.data(), used_); }
+    void empty() { used_ = 0; }
 
     // Writes out what is buffered; on failure reports on standard error and stops with 1.
     void flush();
@@ -306,6 +314,7 @@ private:
     std::vector<char> buffer_;
     std::size_t used_ = 0;
     bool failed_ = false;
+    bool inMemory_ = false;
 };
 
 // One console message: the text, CR LF, written out at once. A console that cannot be

@@ -124,7 +124,7 @@ TEST(HeldPieces, WritesWhatThePiecesAndTheLinesAloneWroteInOrder) {
             const std::size_t n = pieces.split(block, beginsWithG);
             const bool failing = round % 7 == 3;
             const std::size_t failingPiece = random() % n;
-            pieces.start([&](std::size_t i, std::string_view piece, PieceOutput& to) {
+            pieces.start([&](std::size_t i, std::string_view piece, LineWriter& to) {
                 to.text(std::to_string(round) + ":" + std::to_string(i) + ":");
                 to.text(std::to_string(countLines(piece)));
                 char* at = to.reserve(2);
@@ -155,12 +155,12 @@ TEST(HeldPieces, ThrowsAgainWhatIsNoFailure) {
     const std::string block = std::string(100'000, 'x') + "\nG" + std::string(100'000, 'y') + "\n";
     HeldPieces pieces(4);
     ASSERT_EQ(pieces.split(block, beginsWithG), 2u);
-    pieces.start([](std::size_t i, std::string_view, PieceOutput&) {
+    pieces.start([](std::size_t i, std::string_view, LineWriter&) {
         if (i == 1) throw std::runtime_error("piece");
     });
     EXPECT_THROW(pieces.wait(), std::runtime_error);
     // The next round runs as usual.
-    pieces.start([](std::size_t, std::string_view, PieceOutput& to) { to.text("ok"); });
+    pieces.start([](std::size_t, std::string_view, LineWriter& to) { to.text("ok"); });
     EXPECT_TRUE(pieces.wait());
 }
 

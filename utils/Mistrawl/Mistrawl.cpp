@@ -2,12 +2,15 @@
 // min_token alone) of every line, one list line for every input line.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "epd.hpp"
+#include "heldpieces.hpp"
 #include "numbers.hpp"
+#include "parallelsort.hpp"
 #include "run.hpp"
 #include "scan.hpp"
 #include "tokenjoin.hpp"
@@ -49,16 +52,18 @@ inline void writeAsItStands(LineWriter& tklist, std::string_view line, std::stri
 }
 
 // One line as read: trimmed, a blank line written as an empty line, a byte-order mark
-// dropped, and the stretch of its tokens asked for written.
-inline void extractFromLine(Run& run, LineReader& in, LineWriter& tklist, std::string_view raw, std::size_t first,
-                            std::size_t last, Counts& counts, std::vector<std::string_view>& tokens) {
+// dropped, and the stretch of its tokens asked for written. hold(line) keeps the line
+// as the current one where the reading has one.
+template <class Hold>
+inline void extractFromLine(Hold hold, LineWriter& tklist, std::string_view raw, std::size_t first, std::size_t last,
+                            Counts& counts, std::vector<std::string_view>& tokens) {
     std::string_view Lcurr = trim(raw);
     if (Lcurr.empty()) {
-        run.holdCurrentLine(Lcurr, in);
+        hold(Lcurr);
         tklist.line();
         return;
     }
-    Lcurr = run.holdCurrentLine(stripBom(Lcurr), in);
+    Lcurr = hold(stripBom(Lcurr));
     // Only the stretch of the tokens asked for is looked at: it goes out as it stands
     // when they are one blank apart, else joined token by token.
     const scan::TokenStretch stretch = scan::tokenStretch(Lcurr, first, last);
@@ -76,12 +81,27 @@ inline void extractFromLine(Run& run, LineReader& in, LineWriter& tklist, std::s
     counts.tokens += static_cast<std::int64_t>(stretch.range.count - (first - 1));
 }
 
+// Lines read one by one from the reader, each kept as the current line.
+struct ReaderLines {
+    Run& run;
+    LineReader& in;
+    std::optional<std::string_view> next() { return run.readLine(in); }
+    std::string_view hold(std::string_view line) { return run.holdCurrentLine(line, in); }
+};
+
+// The lines of a piece read on a thread of its own: no line is shown by a report there.
+struct PieceLines {
+    TextLines text;
+    std::optional<std::string_view> next() { return text.next(); }
+    static std::string_view hold(std::string_view line) { return line; }
+};
+
 #if EPD_WIDE_COMPARES
 // The same out of the loop below, for the lines it does not take itself.
-[[gnu::noinline]] void extractFromOtherLine(Run& run, LineReader& in, LineWriter& tklist, std::string_view raw,
-                                            std::size_t first, std::size_t last, Counts& counts,
-                                            std::vector<std::string_view>& tokens) {
-    extractFromLine(run, in, tklist, raw, first, last, counts, tokens);
+template <class Lines>
+[[gnu::noinline]] void extractFromOtherLine(Lines& lines, LineWriter& tklist, std::string_view raw, std::size_t first,
+                                            std::size_t last, Counts& counts, std::vector<std::string_view>& tokens) {
+    extractFromLine([&](std::string_view line) { return lines.hold(line); }, tklist, raw, first, last, counts, tokens);
 }
 
 // First bytes above the blank other than a byte-order mark's first: a line that begins
@@ -95,36 +115,39 @@ constexpr auto plainFirstByte = [] {
 // Nearly every line is a record that needs no trimming and whose first 128 bytes hold no
 // separator but the blank, with its stretch one blank apart: that is found from those
 // bytes and written in the loop, any other line goes the way of every step.
-__attribute__((target("avx2,popcnt,bmi"))) void extractFromEveryLineWide(Run& run, LineReader& in, LineWriter& tklist,
+template <class Lines>
+__attribute__((target("avx2,popcnt,bmi"))) void extractFromEveryLineWide(Lines& lines, LineWriter& tklist,
                                                                          std::size_t first, std::size_t last,
                                                                          Counts& counts) {
     std::vector<std::string_view> tokens;
-    while (auto raw = run.readLine(in)) {
+    while (auto raw = lines.next()) {
         const std::string_view line = *raw;
         const std::size_t n = line.size();
         scan::TokenStretch stretch;
         if (n >= 64 && plainFirstByte[byteAt(line, 0)] && byteAt(line, n - 1) > 32 &&
             scan::tokenStretchNearWide(line, first, last, stretch) && stretch.singleBlanks &&
             stretch.range.count >= first) [[likely]] {
-            run.holdCurrentLine(line, in);
+            lines.hold(line);
             ++counts.lines;
             writeAsItStands(tklist, line, stretch.range.text);
             counts.tokens += static_cast<std::int64_t>(stretch.range.count - (first - 1));
         } else {
-            extractFromOtherLine(run, in, tklist, line, first, last, counts, tokens);
+            extractFromOtherLine(lines, tklist, line, first, last, counts, tokens);
         }
     }
     _mm256_zeroupper();
 }
 #endif
 
-void extractFromEveryLine(Run& run, LineReader& in, LineWriter& tklist, std::size_t first, std::size_t last,
-                          Counts& counts) {
+template <class Lines>
+void extractFromEveryLine(Lines& lines, LineWriter& tklist, std::size_t first, std::size_t last, Counts& counts) {
 #if EPD_WIDE_COMPARES
-    if (scan::hasWideCounts) return extractFromEveryLineWide(run, in, tklist, first, last, counts);
+    if (scan::hasWideCounts) return extractFromEveryLineWide(lines, tklist, first, last, counts);
 #endif
     std::vector<std::string_view> tokens;
-    while (auto raw = run.readLine(in)) extractFromLine(run, in, tklist, *raw, first, last, counts, tokens);
+    while (auto raw = lines.next())
+        extractFromLine([&](std::string_view line) { return lines.hold(line); }, tklist, *raw, first, last, counts,
+                        tokens);
 }
 
 void mistrawl(Run& run) {
@@ -154,8 +177,31 @@ void mistrawl(Run& run) {
         tklist.create();
         in.open();
 
-        extractFromEveryLine(run, in, tklist, static_cast<std::size_t>(inum_token1), static_cast<std::size_t>(inum_token2),
-                             counts);
+        // Every line stands alone: the lines held are read in pieces on several
+        // threads, the counts of the pieces added in order.
+        const std::size_t first = static_cast<std::size_t>(inum_token1), last = static_cast<std::size_t>(inum_token2);
+        HeldPieces pieces(workerThreads());
+        std::vector<Counts> pieceCounts(pieces.most());
+        std::vector<std::string_view> tokens;
+        readHeldLines(
+            run, in, tklist, pieces, [](std::string_view) { return true; },
+            [&](std::size_t i, std::size_t, std::string_view piece, LineWriter& to) {
+                PieceLines lines{TextLines(piece)};
+                pieceCounts[i] = {};
+                extractFromEveryLine(lines, to, first, last, pieceCounts[i]);
+                return lines.text.count();
+            },
+            [&](std::size_t n, std::string_view lastLine) {
+                for (std::size_t i = 0; i < n; ++i) {
+                    counts.tokens += pieceCounts[i].tokens;
+                    counts.lines += pieceCounts[i].lines;
+                }
+                run.holdCurrentLine(stripBom(trim(lastLine)), in);
+            },
+            [&](std::string_view raw) {
+                extractFromLine([&](std::string_view line) { return run.holdCurrentLine(line, in); }, pieces.alone(),
+                                raw, first, last, counts, tokens);
+            });
     });
 
     in.close();

@@ -260,10 +260,9 @@ struct GameState {
 // The reading of lines into the list, written to out: "smlist" itself, or the output
 // of a piece read on a thread of its own (run is then null, and the one report the
 // reading can make stops the piece instead).
-template <class Out>
 class GameReader {
 public:
-    GameReader(GameState& state, Out& out, const LinePrefixes& prefixes, const LineReader& in, Run* run)
+    GameReader(GameState& state, LineWriter& out, const LinePrefixes& prefixes, const LineReader& in, Run* run)
         : s_(state), out_(out), prefixes_(prefixes), in_(in), run_(run) {}
 
     // A line read, trimmed and without its mark.
@@ -599,7 +598,7 @@ private:
     }
 
     GameState& s_;
-    Out& out_;
+    LineWriter& out_;
     const LinePrefixes& prefixes_;
     const LineReader& in_;
     Run* run_;
@@ -622,45 +621,28 @@ void quiraft(Run& run) {
     const LinePrefixes prefixes;
     GameState state;
 
-    // The lines held are read in pieces that begin at games, on several threads, while
-    // what the pieces before them wrote goes out; the first piece goes on with the
-    // current game, from a copy of the state, and each other one begins its own. The
-    // state after the last piece is the state after them all, with the counts of all of
-    // them. The lines read one by one write after what the pieces before them wrote.
+    // The lines held are read in pieces that begin at games, on several threads; the
+    // first piece goes on with the current game, from a copy of the state, and each
+    // other one begins its own. The state after the last piece is the state after them
+    // all, with the counts of all of them.
     HeldPieces pieces(workerThreads());
-    GameReader<PieceOutput> reader(state, pieces.alone(), prefixes, in, &run);
-    std::vector<GameState> pieceStates;
-    std::vector<std::int64_t> pieceLines;
-    std::vector<std::string_view> lastLines;
-    auto readInPieces = [&](std::string_view block) {
-        const std::size_t n = pieces.split(block, beginsGame);
-        if (n < 2) return false;
-        if (pieceStates.size() < n) pieceStates.resize(n);
-        pieceLines.assign(n, 0);
-        lastLines.assign(n, {});
-        pieces.start([&](std::size_t i, std::string_view piece, PieceOutput& out) {
-            GameState& s = pieceStates[i];
-            if (i == 0) {
-                s = state;
-            } else {
-                s.moves.clear();
-                s = GameState{.moves = std::move(s.moves)};
-            }
-            GameReader<PieceOutput> r(s, out, prefixes, in, nullptr);
-            TextLines text(piece);
-            while (auto raw = text.next()) {
-                lastLines[i] = *raw;
-                r.line(stripBom(trim(*raw)));
-            }
-            if (i + 1 < n) r.endBeforeNextGame();
-            pieceLines[i] = text.count();
-        });
-        pieces.writeKept(smlist);
-        std::int64_t lines = 0;
-        const bool read = pieces.wait();
-        for (std::int64_t count : pieceLines) lines += count;
-        if (!read || !run.skipLines(in, block.size(), lines)) return false;
-        pieces.keep();
+    GameReader reader(state, pieces.alone(), prefixes, in, &run);
+    std::vector<GameState> pieceStates(pieces.most());
+    auto readPiece = [&](std::size_t i, std::size_t n, std::string_view piece, LineWriter& to) {
+        GameState& s = pieceStates[i];
+        if (i == 0) {
+            s = state;
+        } else {
+            s.moves.clear();
+            s = GameState{.moves = std::move(s.moves)};
+        }
+        GameReader r(s, to, prefixes, in, nullptr);
+        TextLines text(piece);
+        while (auto raw = text.next()) r.line(stripBom(trim(*raw)));
+        if (i + 1 < n) r.endBeforeNextGame();
+        return text.count();
+    };
+    auto merged = [&](std::size_t n, std::string_view last) {
         std::int64_t games = 0, kept = 0;
         for (std::size_t i = 0; i < n; ++i) {
             games += pieceStates[i].games;
@@ -669,40 +651,18 @@ void quiraft(Run& run) {
         std::swap(state, pieceStates[n - 1]);
         state.games = games;
         state.keep_count = kept;
-        run.holdCurrentLine(stripBom(trim(lastLines[n - 1])), in);
-        return true;
+        run.holdCurrentLine(stripBom(trim(last)), in);
     };
 
     run.phase(reading, [&] {
         run.checkOutputConflict({inputName});
         smlist.create();
         in.open();
-
-        try {
-            // Lines left to read one by one before the next block may go in pieces.
-            std::int64_t alone = 0;
-            for (;;) {
-                if (alone == 0) {
-                    const std::string_view block = in.heldLines();
-                    if (block.size() >= 2 * HeldPieces::pieceBytes) {
-                        if (readInPieces(block)) continue;
-                        alone = countLines(block);
-                    }
-                }
-                const auto raw = run.readLine(in);
-                if (!raw) break;
-                if (alone > 0) --alone;
-                reader.line(run.holdCurrentLine(stripBom(trim(*raw)), in));
-            }
-        } catch (...) {
-            // What was read before a stop is in "smlist" when it stops.
-            pieces.writeKept(smlist);
-            throw;
-        }
-        pieces.writeKept(smlist);
+        readHeldLines(run, in, smlist, pieces, beginsGame, readPiece, merged,
+                      [&](std::string_view raw) { reader.line(run.holdCurrentLine(stripBom(trim(raw)), in)); });
     });
 
-    GameReader<LineWriter> closing(state, smlist, prefixes, in, &run);
+    GameReader closing(state, smlist, prefixes, in, &run);
     run.closingPhase(writingLast, [&] {
         closing.countLine();
         closing.writeGame();
