@@ -73,8 +73,8 @@ public:
 
     // Splits block, whole lines, into up to one piece per thread: the first from its
     // start, each other from the first line at or after an even share of the block for
-    // which startsPiece(text from that line on) holds, of the lines a line feed begins
-    // (any other line stays in the piece before). Returns the number of pieces.
+    // which startsPiece(offset of the line) holds, of the lines a line feed begins (any
+    // other line stays in the piece before). Returns the number of pieces.
     template <class StartsPiece>
     std::size_t split(std::string_view block, StartsPiece startsPiece) {
         starts_.assign(1, 0);
@@ -88,7 +88,7 @@ public:
                     break;
                 }
                 at = feed + 1;
-                if (startsPiece(block.substr(at))) break;
+                if (startsPiece(at)) break;
                 ++at;
             }
             if (at >= block.size()) break;
@@ -160,37 +160,47 @@ inline std::string_view lastLineOf(std::string_view text) {
     return text.substr(from, end - from);
 }
 
-// Reads every line of in, which writes to out: the lines in held blocks that split into
-// pieces by startsPiece are read in pieces, read(i, n, piece, to) reading piece i of n
-// into to and returning its lines, and merged(n, last) taking the pieces' results in
-// order once all are read (last: the block's last line); every other line, and every
-// line of a block in which a piece failed, goes to alone(line) one by one, which
-// writes to pieces.alone(). Everything goes to out in the order of the lines, also when
-// anything is thrown.
-template <class StartsPiece, class Read, class Merged, class Alone>
-void readHeldLines(Run& run, LineReader& in, LineWriter& out, HeldPieces& pieces, StartsPiece startsPiece, Read read,
-                   Merged merged, Alone alone) {
+// What a program reading its held lines in pieces gives readHeldLines, as an object
+// with these members:
+// - usable(block): the whole lines of block, from its start, that may be read in pieces
+//   now (empty when none);
+// - startsPiece(block, at): whether a piece may begin at the line at offset at;
+// - read(i, n, piece, to): reads piece i of n, writing to to; returns its lines;
+// - accepts(n): whether the results of the n pieces stand (else the lines are read one
+//   by one), looked at before anything is taken;
+// - merged(n, last): takes the results of the pieces in order (last: the block's last
+//   line);
+// - alone(line): reads one line on its own, writing to pieces.alone().
+
+// Reads every line of in for program, which writes to out: a block of held lines
+// that splits in pieces is read in them, the other lines, and every line of a block whose
+// results do not stand, one by one. Everything goes to out in the order of the lines,
+// also when anything is thrown.
+template <class Program>
+void readHeldLines(Run& run, LineReader& in, LineWriter& out, HeldPieces& pieces, Program& program) {
     std::vector<std::int64_t> lines;
     // Lines left to read one by one before the next block may go in pieces.
     std::int64_t aloneLines = 0;
     try {
         for (;;) {
             if (aloneLines == 0) {
-                const std::string_view block = in.heldLines();
+                const std::string_view held = in.heldLines();
+                const std::string_view block =
+                    held.size() >= 2 * HeldPieces::pieceBytes ? program.usable(held) : std::string_view();
                 if (block.size() >= 2 * HeldPieces::pieceBytes) {
-                    const std::size_t n = pieces.split(block, startsPiece);
+                    const std::size_t n = pieces.split(block, [&](std::size_t at) { return program.startsPiece(block, at); });
                     if (n >= 2) {
                         lines.assign(n, 0);
                         pieces.start([&](std::size_t i, std::string_view piece, LineWriter& to) {
-                            lines[i] = read(i, n, piece, to);
+                            lines[i] = program.read(i, n, piece, to);
                         });
                         pieces.writeKept(out);
                         const bool read = pieces.wait();
                         std::int64_t count = 0;
                         for (std::int64_t l : lines) count += l;
-                        if (read && run.skipLines(in, block.size(), count)) {
+                        if (read && program.accepts(n) && run.skipLines(in, block.size(), count)) {
                             pieces.keep();
-                            merged(n, lastLineOf(block));
+                            program.merged(n, lastLineOf(block));
                             continue;
                         }
                     }
@@ -200,7 +210,7 @@ void readHeldLines(Run& run, LineReader& in, LineWriter& out, HeldPieces& pieces
             const auto line = run.readLine(in);
             if (!line) break;
             if (aloneLines > 0) --aloneLines;
-            alone(*line);
+            program.alone(*line);
         }
     } catch (...) {
         pieces.writeKept(out);

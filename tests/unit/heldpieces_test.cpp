@@ -43,7 +43,10 @@ std::string randomLines(std::mt19937& random, std::size_t count) {
     return text;
 }
 
-bool beginsWithG(std::string_view text) { return !text.empty() && text[0] == 'G'; }
+// A predicate of split for block: the line at offset at begins with "G".
+auto beginsWithG(std::string_view block) {
+    return [block](std::size_t at) { return block[at] == 'G'; };
+}
 
 std::string readBack(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -76,7 +79,7 @@ TEST(HeldPieces, SplitsOnlyBeforeLinesThatBeginAPieceAfterALineFeed) {
         }
         const unsigned threads = 1 + random() % 12;
         HeldPieces pieces(threads);
-        const std::size_t n = pieces.split(block, beginsWithG);
+        const std::size_t n = pieces.split(block, beginsWithG(block));
         ASSERT_GE(n, 1u);
         EXPECT_LE(n, std::min<std::size_t>(threads, block.size() / HeldPieces::pieceBytes));
         std::string joined;
@@ -95,11 +98,11 @@ TEST(HeldPieces, SplitsOnlyBeforeLinesThatBeginAPieceAfterALineFeed) {
     // No line to begin a piece at, or one only after a CR: one piece.
     const std::string none = std::string(300'000, 'x') + "\rGame\r" + std::string(300'000, 'y') + "\n";
     HeldPieces pieces(8);
-    EXPECT_EQ(pieces.split(none, beginsWithG), 1u);
+    EXPECT_EQ(pieces.split(none, beginsWithG(none)), 1u);
     EXPECT_EQ(pieces.piece(0), none);
     // A small block stays whole.
     const std::string small = "a\nGb\nGc\n";
-    EXPECT_EQ(pieces.split(small, beginsWithG), 1u);
+    EXPECT_EQ(pieces.split(small, beginsWithG(small)), 1u);
 }
 
 TEST(HeldPieces, WritesWhatThePiecesAndTheLinesAloneWroteInOrder) {
@@ -121,7 +124,7 @@ TEST(HeldPieces, WritesWhatThePiecesAndTheLinesAloneWroteInOrder) {
                 block += random() % 3 == 0 ? 'G' : 'x';
                 block += randomLines(random, 1);
             }
-            const std::size_t n = pieces.split(block, beginsWithG);
+            const std::size_t n = pieces.split(block, beginsWithG(block));
             const bool failing = round % 7 == 3;
             const std::size_t failingPiece = random() % n;
             pieces.start([&](std::size_t i, std::string_view piece, LineWriter& to) {
@@ -154,7 +157,7 @@ TEST(HeldPieces, WritesWhatThePiecesAndTheLinesAloneWroteInOrder) {
 TEST(HeldPieces, ThrowsAgainWhatIsNoFailure) {
     const std::string block = std::string(100'000, 'x') + "\nG" + std::string(100'000, 'y') + "\n";
     HeldPieces pieces(4);
-    ASSERT_EQ(pieces.split(block, beginsWithG), 2u);
+    ASSERT_EQ(pieces.split(block, beginsWithG(block)), 2u);
     pieces.start([](std::size_t i, std::string_view, LineWriter&) {
         if (i == 1) throw std::runtime_error("piece");
     });

@@ -179,29 +179,40 @@ void mistrawl(Run& run) {
 
         // Every line stands alone: the lines held are read in pieces on several
         // threads, the counts of the pieces added in order.
-        const std::size_t first = static_cast<std::size_t>(inum_token1), last = static_cast<std::size_t>(inum_token2);
-        HeldPieces pieces(workerThreads());
-        std::vector<Counts> pieceCounts(pieces.most());
-        std::vector<std::string_view> tokens;
-        readHeldLines(
-            run, in, tklist, pieces, [](std::string_view) { return true; },
-            [&](std::size_t i, std::size_t, std::string_view piece, LineWriter& to) {
+        struct Pieces {
+            Run& run;
+            LineReader& in;
+            HeldPieces& pieces;
+            std::size_t first, last;
+            Counts& counts;
+            std::vector<Counts> pieceCounts;
+            std::vector<std::string_view> tokens{};
+
+            static std::string_view usable(std::string_view block) { return block; }
+            static bool startsPiece(std::string_view, std::size_t) { return true; }
+            std::int64_t read(std::size_t i, std::size_t, std::string_view piece, LineWriter& to) {
                 PieceLines lines{TextLines(piece)};
                 pieceCounts[i] = {};
                 extractFromEveryLine(lines, to, first, last, pieceCounts[i]);
                 return lines.text.count();
-            },
-            [&](std::size_t n, std::string_view lastLine) {
+            }
+            static bool accepts(std::size_t) { return true; }
+            void merged(std::size_t n, std::string_view lastLine) {
                 for (std::size_t i = 0; i < n; ++i) {
                     counts.tokens += pieceCounts[i].tokens;
                     counts.lines += pieceCounts[i].lines;
                 }
                 run.holdCurrentLine(stripBom(trim(lastLine)), in);
-            },
-            [&](std::string_view raw) {
+            }
+            void alone(std::string_view raw) {
                 extractFromLine([&](std::string_view line) { return run.holdCurrentLine(line, in); }, pieces.alone(),
                                 raw, first, last, counts, tokens);
-            });
+            }
+        };
+        HeldPieces pieces(workerThreads());
+        Pieces program{run, in, pieces, static_cast<std::size_t>(inum_token1), static_cast<std::size_t>(inum_token2),
+                       counts, std::vector<Counts>(pieces.most())};
+        readHeldLines(run, in, tklist, pieces, program);
     });
 
     in.close();

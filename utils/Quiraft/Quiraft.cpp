@@ -627,39 +627,50 @@ void quiraft(Run& run) {
     // all, with the counts of all of them.
     HeldPieces pieces(workerThreads());
     GameReader reader(state, pieces.alone(), prefixes, in, &run);
-    std::vector<GameState> pieceStates(pieces.most());
-    auto readPiece = [&](std::size_t i, std::size_t n, std::string_view piece, LineWriter& to) {
-        GameState& s = pieceStates[i];
-        if (i == 0) {
-            s = state;
-        } else {
-            s.moves.clear();
-            s = GameState{.moves = std::move(s.moves)};
+    struct Pieces {
+        Run& run;
+        LineReader& in;
+        GameState& state;
+        GameReader& reader;
+        const LinePrefixes& prefixes;
+        std::vector<GameState> states;
+
+        static std::string_view usable(std::string_view block) { return block; }
+        static bool startsPiece(std::string_view block, std::size_t at) { return beginsGame(block.substr(at)); }
+        std::int64_t read(std::size_t i, std::size_t n, std::string_view piece, LineWriter& to) {
+            GameState& s = states[i];
+            if (i == 0) {
+                s = state;
+            } else {
+                s.moves.clear();
+                s = GameState{.moves = std::move(s.moves)};
+            }
+            GameReader r(s, to, prefixes, in, nullptr);
+            TextLines text(piece);
+            while (auto raw = text.next()) r.line(stripBom(trim(*raw)));
+            if (i + 1 < n) r.endBeforeNextGame();
+            return text.count();
         }
-        GameReader r(s, to, prefixes, in, nullptr);
-        TextLines text(piece);
-        while (auto raw = text.next()) r.line(stripBom(trim(*raw)));
-        if (i + 1 < n) r.endBeforeNextGame();
-        return text.count();
-    };
-    auto merged = [&](std::size_t n, std::string_view last) {
-        std::int64_t games = 0, kept = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            games += pieceStates[i].games;
-            kept += pieceStates[i].keep_count;
+        static bool accepts(std::size_t) { return true; }
+        void merged(std::size_t n, std::string_view last) {
+            std::int64_t games = 0, kept = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                games += states[i].games;
+                kept += states[i].keep_count;
+            }
+            std::swap(state, states[n - 1]);
+            state.games = games;
+            state.keep_count = kept;
+            run.holdCurrentLine(stripBom(trim(last)), in);
         }
-        std::swap(state, pieceStates[n - 1]);
-        state.games = games;
-        state.keep_count = kept;
-        run.holdCurrentLine(stripBom(trim(last)), in);
-    };
+        void alone(std::string_view raw) { reader.line(run.holdCurrentLine(stripBom(trim(raw)), in)); }
+    } program{run, in, state, reader, prefixes, std::vector<GameState>(pieces.most())};
 
     run.phase(reading, [&] {
         run.checkOutputConflict({inputName});
         smlist.create();
         in.open();
-        readHeldLines(run, in, smlist, pieces, beginsGame, readPiece, merged,
-                      [&](std::string_view raw) { reader.line(run.holdCurrentLine(stripBom(trim(raw)), in)); });
+        readHeldLines(run, in, smlist, pieces, program);
     });
 
     GameReader closing(state, smlist, prefixes, in, &run);
