@@ -63,6 +63,8 @@ public:
     // A block is split only where each piece gets at least this many bytes: below it the
     // threads cost more than they save.
     static constexpr std::size_t pieceBytes = std::size_t{64} << 10;
+    // The window of a mapped input read in pieces (LineReader::widenWindow).
+    static constexpr std::size_t window = std::size_t{32} << 20;
     using Read = std::function<void(std::size_t, std::string_view, LineWriter&)>;
 
     // Up to threads pieces at a time; the threads start with the first block read.
@@ -178,6 +180,7 @@ inline std::string_view lastLineOf(std::string_view text) {
 // also when anything is thrown.
 template <class Program>
 void readHeldLines(Run& run, LineReader& in, LineWriter& out, HeldPieces& pieces, Program& program) {
+    in.widenWindow(HeldPieces::window);
     std::vector<std::int64_t> lines;
     // Lines left to read one by one before the next block may go in pieces.
     std::int64_t aloneLines = 0;

@@ -117,7 +117,7 @@ bool LineReader::map(int fd) {
     data_ = static_cast<const char*>(at);
     mapped_ = length;
     dropped_ = 0;
-    end_ = std::min(length, mappedWindow);
+    end_ = std::min(length, window_);
     return true;
 }
 
@@ -143,7 +143,7 @@ bool LineReader::advanceMapping() {
             ::madvise(const_cast<char*>(data_) + dropped_, behind - dropped_, MADV_DONTNEED);
             dropped_ = behind;
         }
-        end_ = std::min(mapped_, end_ + mappedWindow);
+        end_ = std::min(mapped_, end_ + window_);
         return true;
     }
     std::size_t limit = std::min(zeroFrom, mapped_);

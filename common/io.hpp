@@ -4,6 +4,7 @@
 // window at a time; anything else, and what a file gains past its mapping, is read.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -82,6 +83,10 @@ public:
     // How far a mapped file is made visible at a time: the pages behind it are let go, so
     // memory does not grow with the file.
     static constexpr std::size_t mappedWindow = std::size_t{4} << 20;
+    // A wider window from the next one on, for a program that reads what is held in
+    // pieces on several threads: each window is a round of them, whose fixed costs (the
+    // threads woken, the pages let go on every processor) a small window does not repay.
+    void widenWindow(std::size_t bytes) { window_ = std::max(window_, bytes); }
 
 private:
     std::optional<std::string_view> nextAfterReading();
@@ -115,6 +120,7 @@ private:
     std::size_t end_ = 0;     // end of the data read from the file, or of the mapped window
     std::size_t mapped_ = 0;  // length of the mapping; 0 when reading
     std::size_t dropped_ = 0;  // the mapped pages before this offset were let go
+    std::size_t window_ = mappedWindow;
     int slot_ = -1;            // the mapping's entry in the table the bus-error handler reads
     bool atEof_ = false;
     bool skipLineFeed_ = false;  // the last line ended at a CR: a following LF belongs to it

@@ -4,6 +4,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "runner.hpp"
 
@@ -68,6 +72,57 @@ const std::string C = "r1bqk1nr/1pppbppp/p1n5/4p3/B3P3/5N2/PPPP1PPP/RNBQ1RK1 b k
 // back after 12...Nd5 and 14...Nd5 (lines 49, 53, 57); the positions between stand
 // twice each. Game 3 (lines 59-92), Morphy's Opera Game, repeats no position.
 const std::string Q = "r1b2rk1/pp1nqppp/2p1p3/3n4/2BP4/2N1PN2/PP3PPP/2RQK2R w K -";
+
+// count games of four kinds in turn, some with CR LF endings, every seventh followed
+// by a second blank line (a game without positions of its own), the last followed by a
+// blank line only when ended: the input and what each output gets, line by line.
+struct ManyGames {
+    std::string input, m3, m5, numbers;
+    int lines = 0, events = 0, gamesWithEvents = 0;
+    int nextGame = 1;  // the game of the next line: one more than the blank lines before it
+
+    ManyGames(int count, bool ended) {
+        const std::string bom = "\xEF\xBB\xBF";
+        for (int g = 0; g < count; ++g) {
+            const std::string end = g % 5 == 3 ? "\r\n" : "\n";
+            std::vector<std::pair<std::string, std::string>> records;  // the line and its key
+            switch (g % 4) {
+                case 0:
+                    records = {{X, X}, {Y, Y}, {X, X}, {Z, Z}, {X, X}, {X + ops, X}};
+                    break;
+                case 1:
+                    for (int i = 1; i <= 6; ++i) records.push_back({distinct(i) + (i % 2 ? ops : ""), distinct(i)});
+                    break;
+                case 2:
+                    for (int i = 0; i < 6; ++i) records.push_back({Y + ops, Y});
+                    break;
+                default:
+                    records = {{bom + X, X}, {X, X}, {"  " + X + "  ", X}, {Y, Y}, {Z, Z}};
+                    break;
+            }
+            std::map<std::string, int> seen;
+            bool eventful = false;
+            for (const auto& [line, key] : records) {
+                input += line + end;
+                ++lines;
+                const int n = ++seen[key];
+                if (n < 3) continue;
+                m3 += entry(nextGame, lines, key, n);
+                if (n > 4) m5 += entry(nextGame, lines, key, n);
+                numbers += std::to_string(nextGame) + "\r\n";
+                ++events;
+                eventful = true;
+            }
+            if (eventful) ++gamesWithEvents;
+            if (g + 1 == count && !ended) break;
+            for (int blank = 0; blank < (g % 7 == 6 ? 2 : 1); ++blank) {
+                input += (blank == 1 ? " \t" : "") + end;
+                ++lines;
+                ++nextGame;
+            }
+        }
+    }
+};
 
 std::vector<Case> DrasseltCases() {
     const std::string big3000 = X + "\n" + X + "\n" + X + "\n" + manyLines(1, 2999);
@@ -184,6 +239,23 @@ std::vector<Case> DrasseltCases() {
     // Read twice, the input must be a regular file; it is opened before any output is created.
     for (Case& c : readTwiceRefusals("Drasselt", "in.epd", {"in.epd"}, false, {}, allOutputs))
         cases.push_back(std::move(c));
+    // Files of megabytes, read in pieces that begin after blank lines.
+    {
+        ManyGames games(25'000, false);
+        cases.push_back(outputsCase("repetitions_in_a_large_file", games.input, summary(games.events, games.gamesWithEvents),
+                                    games.m3, games.m5, games.numbers));
+        ManyGames before(8'000, true);
+        const int g = before.nextGame, line = before.lines;
+        cases.push_back({.name = "position_3001_of_a_game_in_a_large_file_is_refused", .program = "Drasselt",
+                         .args = {"g.epd"},
+                         .inputs = {{"g.epd", before.input + big3000 + distinct(3000) + "\n" + ManyGames(8'000, false).input}},
+                         .console = messages({"Array Index Out of Bounds error!", "line number " + std::to_string(line + 3003),
+                                              distinct(3000)}),
+                         .status = 1,
+                         .outputs = {{"manifest-3f", before.m3 + entry(g, line + 3, X, 3)},
+                                     {"manifest-5f", before.m5},
+                                     {"numbers", before.numbers + std::to_string(g) + "\r\n"}}});
+    }
     return cases;
 }
 

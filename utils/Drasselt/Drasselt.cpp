@@ -10,6 +10,8 @@
 #include "epd.hpp"
 #include "gamekeytable.hpp"
 #include "gamenumbers.hpp"
+#include "heldpieces.hpp"
+#include "parallelsort.hpp"
 #include "run.hpp"
 
 using namespace epd;
@@ -43,6 +45,55 @@ void writeEntry(LineWriter& manifest, std::int64_t game, std::int64_t line, std:
     manifest.text("number of occurrences = ");
     manifest.number(occurrences);
     manifest.line("\n");
+}
+
+// One position of a game, in table with its counts in occurrences: occurred(c) for its
+// third and later occurrences. A line of three tokens or fewer only counts toward the
+// game's length. run, where there is one, is shown the key when the table is full.
+template <class Occurred>
+void takePosition(GameKeyTable& table, std::vector<std::int64_t>& occurrences, std::string& scratch,
+                  std::string_view Lcurr, Run* run, Occurred occurred) {
+    const std::string_view line = stripBom(Lcurr);
+    auto key = positionKeyOf(line, scratch);
+    if (!key) return;
+    // The key is the current line of the one report this can give, a full table.
+    if (run && table.full()) run->setCurrentLine(*key);
+    // A key taken in place is followed by the rest of its line, which the table may read.
+    const std::size_t readable = key->data() == line.data() ? line.size() : key->size();
+    auto [entry, inserted] = table.findOrInsert(*key, readable);
+    if (inserted) {
+        occurrences[entry] = 1;
+    } else if (const std::int64_t c = ++occurrences[entry]; c > 2) {
+        occurred(*key, c);
+    }
+}
+
+// Whether the line before offset at of block, which a line feed ends, is blank.
+bool afterBlankLine(std::string_view block, std::size_t at) {
+    if (at == 0 || block[at - 1] != '\n') return false;
+    std::size_t p = at - 1;
+    if (p > 0 && block[p - 1] == '\r') --p;
+    for (; p > 0 && block[p - 1] != '\n' && block[p - 1] != '\r'; --p)
+        if (byteAt(block, p - 1) > 32) return false;
+    return true;
+}
+
+// The end of the last blank line of text, whole lines, looked for among its last `most`
+// bytes; 0 when there is none.
+std::size_t lastBlankLineEnd(std::string_view text, std::size_t most) {
+    std::size_t end = text.size();
+    const std::size_t stop = text.size() > most ? text.size() - most : 0;
+    while (end > stop) {
+        std::size_t to = end - 1;
+        if (text[to] == '\n' && to > 0 && text[to - 1] == '\r') --to;
+        std::size_t from = to;
+        bool blank = true;
+        for (; from > 0 && text[from - 1] != '\n' && text[from - 1] != '\r'; --from)
+            if (byteAt(text, from - 1) > 32) blank = false;
+        if (blank) return end;
+        end = from;
+    }
+    return 0;
 }
 
 void drasselt(Run& run) {
@@ -94,19 +145,9 @@ void drasselt(Run& run) {
             out->create();
         }
 
-        // The next non-blank line, blank lines passed over; none at the end of the input.
-        auto nextLine = [&]() -> std::optional<std::string_view> {
-            while (auto raw = run.readLine(in)) {
-                std::string_view Lcurr = trim(*raw);
-                if (!Lcurr.empty()) return Lcurr;
-            }
-            return std::nullopt;
-        };
-
-        std::string scratch;
-        auto event = [&](std::int64_t g, std::string_view key, std::int64_t c) {
-            writeEntry(manifest3f, g, run.inputLineCounter, key, c);
-            if (c > 4) writeEntry(manifest5f, g, run.inputLineCounter, key, c);
+        auto event = [&](std::int64_t g, std::int64_t line, std::string_view key, std::int64_t c) {
+            writeEntry(manifest3f, g, line, key, c);
+            if (c > 4) writeEntry(manifest5f, g, line, key, c);
             writeGameNumber(numbers, g);
             ++rcounter;
             if (g != lastgame) {
@@ -114,34 +155,149 @@ void drasselt(Run& run) {
                 ++gcounter;
             }
         };
-        // One line of game g; a line of three tokens or fewer only counts toward its length.
-        auto position = [&](std::string_view Lcurr, std::int64_t g) {
-            const std::string_view line = stripBom(Lcurr);
-            auto key = positionKeyOf(line, scratch);
-            if (!key) return;
-            // The key is the current line of the one report this can give, a full table.
-            if (table.full()) run.setCurrentLine(*key);
-            // A key taken in place is followed by the rest of its line, which the table may read.
-            const std::size_t readable = key->data() == line.data() ? line.size() : key->size();
-            auto [entry, inserted] = table.findOrInsert(*key, readable);
-            if (inserted) {
-                numPtokens[entry] = 1;
-            } else if (const std::int64_t c = ++numPtokens[entry]; c > 2) {
-                event(g, *key, c);
+
+        // Game g takes the next gamePlies[g - 1] lines that are not blank, blank lines
+        // passed over; the lines after the last blank line are one more game, and the end
+        // of the input ends the phase. The lines read one by one, with the game they are
+        // in and how many of its lines are still to come:
+        struct Reading {
+            std::int64_t g = 1;
+            std::int64_t left = 0;
+            bool trailing = false;
+            bool started = false;     // a line was read
+            std::int64_t blanks = 0;  // blank lines read since the last other line
+            bool blankAhead = true;   // a blank line may lie in what the reader holds
+        } at;
+        if (gameNumber == 0)
+            at.trailing = true;
+        else
+            at.left = gamePlies[0];
+        std::string scratch;
+        auto readAlone = [&](std::string_view raw) {
+            at.started = true;
+            const std::string_view Lcurr = trim(raw);
+            if (Lcurr.empty()) {
+                ++at.blanks;
+                at.blankAhead = true;
+                return;
             }
+            at.blanks = 0;
+            while (!at.trailing && at.left == 0) {
+                if (at.g == gameNumber) {
+                    at.trailing = true;
+                    ++at.g;
+                } else {
+                    at.left = gamePlies[static_cast<std::size_t>(at.g++)];
+                }
+                table.clear();
+            }
+            if (!at.trailing) --at.left;
+            takePosition(table, numPtokens, scratch, Lcurr, &run, [&](std::string_view key, std::int64_t c) {
+                event(at.g, run.inputLineCounter, key, c);
+            });
         };
 
-        for (std::int64_t g = 1; g <= gameNumber; ++g) {
-            table.clear();
-            for (std::int64_t n = gamePlies[g - 1]; n > 0; --n) {
-                auto Lcurr = nextLine();
-                if (!Lcurr) return;  // the end of the input ends the phase
-                position(*Lcurr, g);
+        // Where a game begins right after a blank line (or at the start), the lines held
+        // up to the last blank line among them are read in pieces that begin after blank
+        // lines, each with a table of its own. A piece takes every blank line as a game's
+        // end, the first of them ending the game it began with; its results stand when
+        // those games have the lengths of the first pass, so that it took the lines as the
+        // games above take them.
+        struct Occurrence {
+            std::int64_t game;  // the piece's blank lines before it
+            std::int64_t line;  // the piece's lines up to it
+            std::string key;
+            std::int64_t count;
+        };
+        struct Piece {
+            GameKeyTable table{positionCapacity};
+            std::vector<std::int64_t> occurrences = std::vector<std::int64_t>(positionCapacity);
+            std::string scratch;
+            std::vector<std::int64_t> gameLines;  // the lines of each game but the blank ones
+            std::vector<Occurrence> found;
+            std::int64_t lines = 0;
+        };
+        struct Pieces {
+            Run& run;
+            const std::vector<std::int64_t>& gamePlies;
+            std::int64_t gameNumber;
+            Reading& at;
+            decltype(readAlone)& byOne;
+            decltype(event)& writeEvent;
+            std::vector<Piece> pieces;
+            std::int64_t gameStart = 0;  // the game of the block's first piece
+
+            std::string_view usable(std::string_view block) {
+                if (at.trailing || !at.blankAhead) return {};
+                if (!at.started)
+                    gameStart = 1;
+                else if (at.left == 0 && at.blanks > 0)
+                    gameStart = at.g + at.blanks;
+                else
+                    return {};
+                if (gameStart > gameNumber) return {};
+                const std::size_t end = lastBlankLineEnd(block, block.size());
+                if (end == 0) at.blankAhead = false;
+                return block.substr(0, end);
             }
-        }
-        // The lines after the last blank line are one more game.
-        table.clear();
-        while (auto Lcurr = nextLine()) position(*Lcurr, gameNumber + 1);
+            static bool startsPiece(std::string_view block, std::size_t at) { return afterBlankLine(block, at); }
+            std::int64_t read(std::size_t i, std::size_t, std::string_view text, LineWriter&) {
+                Piece& p = pieces[i];
+                p.table.clear();
+                p.gameLines.clear();
+                p.found.clear();
+                TextLines lines(text);
+                std::int64_t gameLines = 0;
+                while (auto raw = lines.next()) {
+                    const std::string_view Lcurr = trim(*raw);
+                    if (Lcurr.empty()) {
+                        p.gameLines.push_back(gameLines);
+                        gameLines = 0;
+                        p.table.clear();
+                        continue;
+                    }
+                    ++gameLines;
+                    takePosition(p.table, p.occurrences, p.scratch, Lcurr, nullptr,
+                                 [&](std::string_view key, std::int64_t c) {
+                                     p.found.push_back({static_cast<std::int64_t>(p.gameLines.size()), lines.count(),
+                                                        std::string(key), c});
+                                 });
+                }
+                p.lines = lines.count();
+                return p.lines;
+            }
+            bool accepts(std::size_t n) const {
+                std::int64_t g = gameStart;
+                for (std::size_t i = 0; i < n; ++i) {
+                    for (const std::int64_t length : pieces[i].gameLines) {
+                        if (g > gameNumber || length != gamePlies[static_cast<std::size_t>(g - 1)]) return false;
+                        ++g;
+                    }
+                }
+                return true;
+            }
+            // The block's lines are counted already.
+            void merged(std::size_t n, std::string_view) {
+                std::int64_t line = run.inputLineCounter;
+                for (std::size_t i = 0; i < n; ++i) line -= pieces[i].lines;
+                std::int64_t g = gameStart;
+                for (std::size_t i = 0; i < n; ++i) {
+                    const Piece& p = pieces[i];
+                    for (const Occurrence& o : p.found) writeEvent(g + o.game, line + o.line, o.key, o.count);
+                    g += static_cast<std::int64_t>(p.gameLines.size());
+                    line += p.lines;
+                }
+                // The block ends with the blank line that ends game g - 1.
+                at.started = true;
+                at.g = g - 1;
+                at.left = 0;
+                at.blanks = 1;
+            }
+            void alone(std::string_view line) { byOne(line); }
+        };
+        HeldPieces pieces(workerThreads());
+        Pieces program{run, gamePlies, gameNumber, at, readAlone, event, std::vector<Piece>(pieces.most())};
+        readHeldLines(run, in, manifest3f, pieces, program);
     });
 
     run.closingPhase(laterPhases, [&] {
