@@ -63,12 +63,16 @@ public:
     // A block is split only where each piece gets at least this many bytes: below it the
     // threads cost more than they save.
     static constexpr std::size_t pieceBytes = std::size_t{64} << 10;
-    // The window of a mapped input read in pieces (LineReader::widenWindow).
-    static constexpr std::size_t window = std::size_t{32} << 20;
+    // The window of a mapped input read in pieces (LineReader::widenWindow) where little
+    // work is done per byte: a round of pieces of the reader's own window is over too soon
+    // to repay its fixed costs (the threads woken, the pages let go on every processor).
+    static constexpr std::size_t wideWindow = std::size_t{32} << 20;
     using Read = std::function<void(std::size_t, std::string_view, LineWriter&)>;
 
-    // Up to threads pieces at a time; the threads start with the first block read.
-    explicit HeldPieces(unsigned threads) : threads_(threads == 0 ? 1 : threads) {}
+    // Up to threads pieces at a time, of a mapped input shown window bytes at a time; the
+    // threads start with the first block read.
+    explicit HeldPieces(unsigned threads, std::size_t window = LineReader::mappedWindow)
+        : threads_(threads == 0 ? 1 : threads), window_(window) {}
     ~HeldPieces();
     HeldPieces(const HeldPieces&) = delete;
     HeldPieces& operator=(const HeldPieces&) = delete;
@@ -102,6 +106,7 @@ public:
     std::size_t count() const { return starts_.size(); }
     // The most pieces a block is split into.
     std::size_t most() const { return threads_; }
+    std::size_t window() const { return window_; }
     std::string_view piece(std::size_t i) const {
         const std::size_t end = i + 1 < starts_.size() ? starts_[i + 1] : block_.size();
         return block_.substr(starts_[i], end - starts_[i]);
@@ -127,6 +132,7 @@ private:
     void take(std::size_t i);
 
     unsigned threads_;
+    std::size_t window_;
     std::string_view block_;
     std::vector<std::size_t> starts_;
     // The outputs being read into, those kept to be written, and what the lines read
@@ -151,6 +157,29 @@ private:
     std::size_t count_ = 0;
     std::atomic<std::size_t> next_{0};
 };
+
+// The line of text that ends just before offset at, which follows a line's ending.
+inline std::string_view lineBefore(std::string_view text, std::size_t at) {
+    std::size_t end = at - 1;
+    if (text[end] == '\n' && end > 0 && text[end - 1] == '\r') --end;
+    std::size_t from = end;
+    while (from > 0 && text[from - 1] != '\n' && text[from - 1] != '\r') --from;
+    return text.substr(from, end - from);
+}
+
+// The last offset of text, whole lines, among its last `most` bytes, that a line feed
+// ends and where startsPiece(offset) holds (the end of text included); 0 when none does.
+template <class StartsPiece>
+std::size_t lastPieceStart(std::string_view text, std::size_t most, StartsPiece startsPiece) {
+    const std::size_t stop = text.size() > most ? text.size() - most : 0;
+    for (std::size_t at = text.size(); at > stop;) {
+        if (text[at - 1] == '\n' && startsPiece(at)) return at;
+        --at;
+        if (text[at] == '\n' && at > 0 && text[at - 1] == '\r') --at;
+        while (at > 0 && text[at - 1] != '\n' && text[at - 1] != '\r') --at;
+    }
+    return 0;
+}
 
 // The last line of a text of whole lines, without its ending.
 inline std::string_view lastLineOf(std::string_view text) {
@@ -180,7 +209,7 @@ inline std::string_view lastLineOf(std::string_view text) {
 // also when anything is thrown.
 template <class Program>
 void readHeldLines(Run& run, LineReader& in, LineWriter& out, HeldPieces& pieces, Program& program) {
-    in.widenWindow(HeldPieces::window);
+    in.widenWindow(pieces.window());
     std::vector<std::int64_t> lines;
     // Lines left to read one by one before the next block may go in pieces.
     std::int64_t aloneLines = 0;

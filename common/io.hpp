@@ -83,9 +83,7 @@ public:
     // How far a mapped file is made visible at a time: the pages behind it are let go, so
     // memory does not grow with the file.
     static constexpr std::size_t mappedWindow = std::size_t{4} << 20;
-    // A wider window from the next one on, for a program that reads what is held in
-    // pieces on several threads: each window is a round of them, whose fixed costs (the
-    // threads woken, the pages let go on every processor) a small window does not repay.
+    // A wider window from the next one on (HeldPieces).
     void widenWindow(std::size_t bytes) { window_ = std::max(window_, bytes); }
 
 private:

@@ -14,6 +14,13 @@ std::string_view LineStore::operator[](std::int64_t i) const {
     return entries_[static_cast<std::size_t>(i)];
 }
 
+void LineStore::append(LineStore& other) {
+    if (size() + other.size() > capacity_) fail(Failure::ArrayIndex);
+    entries_.insert(entries_.end(), other.entries_.begin(), other.entries_.end());
+    bytes_.adopt(other.bytes_);
+    other.entries_.clear();
+}
+
 void LineStore::clear() {
     entries_.clear();
     bytes_.clear();

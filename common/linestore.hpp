@@ -27,6 +27,10 @@ public:
     std::string_view operator[](std::int64_t i) const;
 
     void clear();
+    // Takes every entry of other after its own, in order, without copying their bytes;
+    // other is left empty. More entries than the capacity is an array-index failure,
+    // with nothing taken.
+    void append(LineStore& other);
 
 private:
     std::int64_t capacity_;

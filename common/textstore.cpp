@@ -1,6 +1,7 @@
 #include "textstore.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 namespace epd {
@@ -30,6 +31,17 @@ void TextStore::clear() {
         lastSize_ = blockSize;
     }
     used_ = 0;
+}
+
+void TextStore::adopt(TextStore& other) {
+    if (other.blocks_.empty()) return;
+    // Its blocks go last: further texts fill its last block, and no block here moves.
+    blocks_.insert(blocks_.end(), std::make_move_iterator(other.blocks_.begin()),
+                   std::make_move_iterator(other.blocks_.end()));
+    lastSize_ = other.lastSize_;
+    used_ = other.used_;
+    other.blocks_.clear();
+    other.lastSize_ = other.used_ = 0;
 }
 
 }  // namespace epd

@@ -21,6 +21,8 @@ public:
         return {blocks_[ref >> 32].get() + (ref & 0xFFFFFFFFu), length};
     }
     void clear();
+    // Takes every text of other, which is left empty; what either holds stays where it is.
+    void adopt(TextStore& other);
 
 private:
     static constexpr std::size_t blockSize = std::size_t{1} << 22;

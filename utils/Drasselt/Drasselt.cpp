@@ -68,33 +68,8 @@ void takePosition(GameKeyTable& table, std::vector<std::int64_t>& occurrences, s
     }
 }
 
-// Whether the line before offset at of block, which a line feed ends, is blank.
-bool afterBlankLine(std::string_view block, std::size_t at) {
-    if (at == 0 || block[at - 1] != '\n') return false;
-    std::size_t p = at - 1;
-    if (p > 0 && block[p - 1] == '\r') --p;
-    for (; p > 0 && block[p - 1] != '\n' && block[p - 1] != '\r'; --p)
-        if (byteAt(block, p - 1) > 32) return false;
-    return true;
-}
-
-// The end of the last blank line of text, whole lines, looked for among its last `most`
-// bytes; 0 when there is none.
-std::size_t lastBlankLineEnd(std::string_view text, std::size_t most) {
-    std::size_t end = text.size();
-    const std::size_t stop = text.size() > most ? text.size() - most : 0;
-    while (end > stop) {
-        std::size_t to = end - 1;
-        if (text[to] == '\n' && to > 0 && text[to - 1] == '\r') --to;
-        std::size_t from = to;
-        bool blank = true;
-        for (; from > 0 && text[from - 1] != '\n' && text[from - 1] != '\r'; --from)
-            if (byteAt(text, from - 1) > 32) blank = false;
-        if (blank) return end;
-        end = from;
-    }
-    return 0;
-}
+// Whether the line before offset at of block, which follows a line's ending, is blank.
+bool afterBlankLine(std::string_view block, std::size_t at) { return trim(lineBefore(block, at)).empty(); }
 
 void drasselt(Run& run) {
     // The game lengths, filled as games arrive up to their capacity, and the positions of
@@ -236,7 +211,8 @@ void drasselt(Run& run) {
                 else
                     return {};
                 if (gameStart > gameNumber) return {};
-                const std::size_t end = lastBlankLineEnd(block, block.size());
+                const std::size_t end =
+                    lastPieceStart(block, block.size(), [&](std::size_t at) { return afterBlankLine(block, at); });
                 if (end == 0) at.blankAhead = false;
                 return block.substr(0, end);
             }
@@ -295,7 +271,7 @@ void drasselt(Run& run) {
             }
             void alone(std::string_view line) { byOne(line); }
         };
-        HeldPieces pieces(workerThreads());
+        HeldPieces pieces(workerThreads(), HeldPieces::wideWindow);
         Pieces program{run, gamePlies, gameNumber, at, readAlone, event, std::vector<Piece>(pieces.most())};
         readHeldLines(run, in, manifest3f, pieces, program);
     });

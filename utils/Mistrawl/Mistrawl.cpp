@@ -209,7 +209,7 @@ void mistrawl(Run& run) {
                                 raw, first, last, counts, tokens);
             }
         };
-        HeldPieces pieces(workerThreads());
+        HeldPieces pieces(workerThreads(), HeldPieces::wideWindow);
         Pieces program{run, in, pieces, static_cast<std::size_t>(inum_token1), static_cast<std::size_t>(inum_token2),
                        counts, std::vector<Counts>(pieces.most())};
         readHeldLines(run, in, tklist, pieces, program);
