@@ -3,6 +3,7 @@
 namespace epd {
 
 HeldPieces::~HeldPieces() {
+    settle();
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
@@ -26,6 +27,7 @@ void HeldPieces::start(Read read) {
         open_ = true;
         ++round_;
     }
+    going_ = true;
     begun_.notify_all();
 }
 
@@ -65,11 +67,21 @@ bool HeldPieces::wait() {
         open_ = false;
         ended_.wait(lock, [&] { return busy_ == 0; });
     }
+    going_ = false;
     for (const std::exception_ptr& error : errors_)
         if (error) std::rethrow_exception(error);
     for (char f : failed_)
         if (f) return false;
     return true;
+}
+
+void HeldPieces::settle() {
+    if (!going_) return;
+    next_ = count_;  // no piece is begun any more
+    try {
+        wait();
+    } catch (...) {
+    }
 }
 
 void HeldPieces::keep() {

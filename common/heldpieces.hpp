@@ -119,6 +119,9 @@ public:
     // them met a failure (FailureError): the block is then to be read line by line, and
     // its outputs are dropped. Anything else thrown is thrown again here.
     bool wait();
+    // Ends a round still going on, its results dropped: before anything a piece uses goes
+    // away, when a stop leaves the reading.
+    void settle();
     // The outputs of the pieces just read are kept, to be written before anything that
     // comes after them.
     void keep();
@@ -156,6 +159,7 @@ private:
     bool stopping_ = false;
     std::size_t count_ = 0;
     std::atomic<std::size_t> next_{0};
+    bool going_ = false;  // started and not yet waited for
 };
 
 // The line of text that ends just before offset at, which follows a line's ending.
@@ -245,6 +249,7 @@ void readHeldLines(Run& run, LineReader& in, LineWriter& out, HeldPieces& pieces
             program.alone(*line);
         }
     } catch (...) {
+        pieces.settle();
         pieces.writeKept(out);
         throw;
     }

@@ -1,5 +1,7 @@
 // Corrinth: the lines whose placement equals the one sought, with line, game and ply.
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "runner.hpp"
 
@@ -62,7 +64,7 @@ std::vector<Case> CorrinthCases() {
     };
     std::string inputText;
     for (const std::string& l : input) inputText += l + "\n";
-    return {
+    std::vector<Case> cases = {
         {.name = "one_argument_prints_usage", .program = "Corrinth", .args = {"in.epd"},
          .inputs = {{"in.epd", S + "\n"}}, .console = usage, .status = 1, .absent = allOutputs},
         {.name = "three_arguments_print_usage", .program = "Corrinth", .args = {"in.epd", S, "x"},
@@ -131,6 +133,46 @@ std::vector<Case> CorrinthCases() {
          .outputs = {{"outS.epd", lines({S})}, {"numbers", lines({"1"})}}, .stderrHas = "manifest-ps",
          .setup = [](const std::string& dir) { std::filesystem::create_symlink("/dev/full", dir + "/manifest-ps"); }},
     };
+    // A file of megabytes, read in pieces that begin after blank lines (through a pipe,
+    // one read a megabyte, most reads ending inside a game): the position sought at every
+    // ply from 0 to 9 in turn, games of 1 to 40 records, blank lines of blanks, of a mark
+    // alone or two in a row, every ending.
+    {
+        const std::string other = "8/8/8/8/8/8/8/K6k w - -";
+        const std::string endings[] = {"\n", "\r\n"};
+        std::string input, outS, manifest, numbers;
+        int lineNumber = 0, game = 1, matches = 0;
+        for (int g = 0; g < 25'000; ++g) {
+            const std::string& end = endings[g % 2];
+            const int records = 1 + g % 40;
+            for (int r = 0; r < records; ++r) {
+                ++lineNumber;
+                if (r == g % 10) {
+                    const std::string line = S + " w KQkq - id \"" + std::to_string(g) + "\";";
+                    input += (g % 3 == 0 ? "  " : "") + line + end;
+                    outS += line + "\r\n";
+                    manifest += entry(S, line, lineNumber, game, r);
+                    numbers += std::to_string(game) + "\r\n";
+                    ++matches;
+                } else {
+                    input += other + end;
+                }
+            }
+            const int blanks = g % 11 == 4 ? 2 : 1;
+            for (int b = 0; b < blanks; ++b) {
+                input += (g % 7 == 1 ? " \t" : g % 13 == 5 ? bom : "") + end;
+                ++lineNumber;
+                ++game;
+            }
+        }
+        cases.push_back(searchCase("large_file", input, S, matches, outS, manifest, numbers));
+        Case piped = searchCase("large_file_through_a_pipe", "", S, matches, outS, manifest, numbers);
+        piped.args = {"/dev/stdin", S};
+        piped.inputs = {};
+        piped.stdinPipe = input;
+        cases.push_back(piped);
+    }
+    return cases;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // Querrand: the "idlist" side list, one line per input line.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <tuple>
@@ -124,6 +125,35 @@ std::vector<Case> QuerrandCases() {
                              .console = summary("le.epd", 3, 2),
                              .outputs = {{"idlist", lines({"id \"1\";", "", "id \"2\";"})}}});
         }
+    }
+    // A file of megabytes, read in pieces that number their records from the records of
+    // the pieces before them: records and other lines of every kind, every ending, the
+    // ids gaining a digit along the way; the same through a pipe.
+    {
+        const std::string inputs[] = {"  " + rec + " bm d5; ", "", "a b c", " \t ", bom + kings, kings + "\tid \"x\";",
+                                      bom, "a\x0b" "b c d"};
+        const bool record[] = {true, false, false, false, true, true, false, false};
+        const std::string endings[] = {"\r\n", "\n", "\r\n"};
+        std::string input, expected;
+        int lineCount = 0, ids = 0;
+        std::int64_t id = 999'000;
+        for (int i = 0; i < 150'000; ++i) {
+            const int kind = (i * 7 + i / 3) % 8;
+            input += inputs[kind] + endings[i % 3];
+            ++lineCount;
+            if (record[kind]) {
+                expected += "id \"" + std::to_string(id++) + "\";\r\n";
+                ++ids;
+            } else {
+                expected += "\r\n";
+            }
+        }
+        cases.push_back({.name = "large_file", .program = "Querrand", .args = {"alpha.epd", "999000"},
+                         .inputs = {{"alpha.epd", input}}, .console = summary("alpha.epd", lineCount, ids),
+                         .outputs = {{"idlist", expected}}});
+        cases.push_back({.name = "large_file_through_a_pipe", .program = "Querrand", .args = {"/dev/stdin", "999000"},
+                         .console = summary("/dev/stdin", lineCount, ids), .outputs = {{"idlist", expected}},
+                         .stdinPipe = input});
     }
     return cases;
 }

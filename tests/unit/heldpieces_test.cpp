@@ -167,4 +167,21 @@ TEST(HeldPieces, ThrowsAgainWhatIsNoFailure) {
     EXPECT_TRUE(pieces.wait());
 }
 
+TEST(HeldPieces, SettlesARoundThatAStopLeaves) {
+    const std::string block = std::string(100'000, 'x') + "\nG" + std::string(100'000, 'y') + "\nG" +
+                              std::string(100'000, 'z') + "\n";
+    HeldPieces pieces(4);
+    ASSERT_EQ(pieces.split(block, beginsWithG(block)), 3u);
+    {
+        // What the pieces write to goes away right after the round is settled.
+        std::vector<int> counts(3, 0);
+        pieces.start([&](std::size_t i, std::string_view, LineWriter&) {
+            for (int k = 0; k < 1'000'000; ++k) counts[i] += k % 3;
+        });
+        pieces.settle();
+    }
+    pieces.start([](std::size_t, std::string_view, LineWriter& to) { to.text("ok"); });
+    EXPECT_TRUE(pieces.wait());
+}
+
 }  // namespace
