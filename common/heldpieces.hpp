@@ -219,7 +219,7 @@ void readHeldLines(Run& run, LineReader& in, LineWriter& out, HeldPieces& pieces
     std::int64_t aloneLines = 0;
     try {
         for (;;) {
-            if (aloneLines == 0) {
+            if (aloneLines == 0 && pieces.most() > 1) {
                 const std::string_view held = in.heldLines();
                 const std::string_view block =
                     held.size() >= 2 * HeldPieces::pieceBytes ? program.usable(held) : std::string_view();

@@ -47,6 +47,43 @@ const std::string opera = " c0 Paul Morphy-Duke Karl / Count Isouard Paris Paris
 // The Queen's Gambit of game 2 after 10...Qxe7, again after 12...Nd5 and 14...Nd5.
 const std::string Q = "r1b2rk1/pp1nqppp/2p1p3/3n4/2BP4/2N1PN2/PP3PPP/2RQK2R";
 
+// A file of megabytes, read in pieces that begin after blank lines (through a pipe, one
+// read a megabyte, most reads ending inside a game): the position sought at every ply
+// from 0 to 9 in turn, games of 1 to 40 records, blank lines of blanks, of a mark alone
+// or two in a row, every ending; and what each output gets.
+struct LargeFile {
+    std::string input, outS, manifest, numbers;
+    int matches = 0;
+    LargeFile() {
+        const std::string other = "8/8/8/8/8/8/8/K6k w - -";
+        const std::string endings[] = {"\n", "\r\n"};
+        int lineNumber = 0, game = 1;
+        for (int g = 0; g < 25'000; ++g) {
+            const std::string& end = endings[g % 2];
+            const int records = 1 + g % 40;
+            for (int r = 0; r < records; ++r) {
+                ++lineNumber;
+                if (r == g % 10) {
+                    const std::string line = S + " w KQkq - id \"" + std::to_string(g) + "\";";
+                    input += (g % 3 == 0 ? "  " : "") + line + end;
+                    outS += line + "\r\n";
+                    manifest += entry(S, line, lineNumber, game, r);
+                    numbers += std::to_string(game) + "\r\n";
+                    ++matches;
+                } else {
+                    input += other + end;
+                }
+            }
+            const int blanks = g % 11 == 4 ? 2 : 1;
+            for (int b = 0; b < blanks; ++b) {
+                input += (g % 7 == 1 ? " \t" : g % 13 == 5 ? bom : "") + end;
+                ++lineNumber;
+                ++game;
+            }
+        }
+    }
+};
+
 std::vector<Case> CorrinthCases() {
     const std::vector<std::string> input = {
         S + " w KQkq - id \"a\";",                                // 1: game 1, ply 0
@@ -133,45 +170,18 @@ std::vector<Case> CorrinthCases() {
          .outputs = {{"outS.epd", lines({S})}, {"numbers", lines({"1"})}}, .stderrHas = "manifest-ps",
          .setup = [](const std::string& dir) { std::filesystem::create_symlink("/dev/full", dir + "/manifest-ps"); }},
     };
-    // A file of megabytes, read in pieces that begin after blank lines (through a pipe,
-    // one read a megabyte, most reads ending inside a game): the position sought at every
-    // ply from 0 to 9 in turn, games of 1 to 40 records, blank lines of blanks, of a mark
-    // alone or two in a row, every ending.
-    {
-        const std::string other = "8/8/8/8/8/8/8/K6k w - -";
-        const std::string endings[] = {"\n", "\r\n"};
-        std::string input, outS, manifest, numbers;
-        int lineNumber = 0, game = 1, matches = 0;
-        for (int g = 0; g < 25'000; ++g) {
-            const std::string& end = endings[g % 2];
-            const int records = 1 + g % 40;
-            for (int r = 0; r < records; ++r) {
-                ++lineNumber;
-                if (r == g % 10) {
-                    const std::string line = S + " w KQkq - id \"" + std::to_string(g) + "\";";
-                    input += (g % 3 == 0 ? "  " : "") + line + end;
-                    outS += line + "\r\n";
-                    manifest += entry(S, line, lineNumber, game, r);
-                    numbers += std::to_string(game) + "\r\n";
-                    ++matches;
-                } else {
-                    input += other + end;
-                }
-            }
-            const int blanks = g % 11 == 4 ? 2 : 1;
-            for (int b = 0; b < blanks; ++b) {
-                input += (g % 7 == 1 ? " \t" : g % 13 == 5 ? bom : "") + end;
-                ++lineNumber;
-                ++game;
-            }
-        }
-        cases.push_back(searchCase("large_file", input, S, matches, outS, manifest, numbers));
-        Case piped = searchCase("large_file_through_a_pipe", "", S, matches, outS, manifest, numbers);
-        piped.args = {"/dev/stdin", S};
-        piped.inputs = {};
-        piped.stdinPipe = input;
-        cases.push_back(piped);
-    }
+    // Read through the file and through a pipe.
+    cases.push_back({.name = "large_file", .build = [](Case& c) {
+                         const LargeFile f;
+                         c = searchCase("large_file", f.input, S, f.matches, f.outS, f.manifest, f.numbers);
+                     }});
+    cases.push_back({.name = "large_file_through_a_pipe", .build = [](Case& c) {
+                         const LargeFile f;
+                         c = searchCase("large_file_through_a_pipe", "", S, f.matches, f.outS, f.manifest, f.numbers);
+                         c.args = {"/dev/stdin", S};
+                         c.inputs = {};
+                         c.stdinPipe = f.input;
+                     }});
     return cases;
 }
 

@@ -240,22 +240,25 @@ std::vector<Case> DrasseltCases() {
     for (Case& c : readTwiceRefusals("Drasselt", "in.epd", {"in.epd"}, false, {}, allOutputs))
         cases.push_back(std::move(c));
     // Files of megabytes, read in pieces that begin after blank lines.
-    {
-        ManyGames games(25'000, false);
-        cases.push_back(outputsCase("repetitions_in_a_large_file", games.input, summary(games.events, games.gamesWithEvents),
-                                    games.m3, games.m5, games.numbers));
-        ManyGames before(8'000, true);
-        const int g = before.nextGame, line = before.lines;
-        cases.push_back({.name = "position_3001_of_a_game_in_a_large_file_is_refused", .program = "Drasselt",
-                         .args = {"g.epd"},
-                         .inputs = {{"g.epd", before.input + big3000 + distinct(3000) + "\n" + ManyGames(8'000, false).input}},
-                         .console = messages({"Array Index Out of Bounds error!", "line number " + std::to_string(line + 3003),
-                                              distinct(3000)}),
-                         .status = 1,
-                         .outputs = {{"manifest-3f", before.m3 + entry(g, line + 3, X, 3)},
-                                     {"manifest-5f", before.m5},
-                                     {"numbers", before.numbers + std::to_string(g) + "\r\n"}}});
-    }
+    cases.push_back({.name = "repetitions_in_a_large_file", .build = [](Case& c) {
+                         ManyGames games(25'000, false);
+                         c = outputsCase("repetitions_in_a_large_file", games.input,
+                                         summary(games.events, games.gamesWithEvents), games.m3, games.m5, games.numbers);
+                     }});
+    cases.push_back({.name = "position_3001_of_a_game_in_a_large_file_is_refused", .build = [big3000](Case& c) {
+                         ManyGames before(8'000, true);
+                         const int g = before.nextGame, line = before.lines;
+                         c = {.name = "position_3001_of_a_game_in_a_large_file_is_refused", .program = "Drasselt",
+                              .args = {"g.epd"},
+                              .inputs = {{"g.epd", before.input + big3000 + distinct(3000) + "\n" +
+                                                       ManyGames(8'000, false).input}},
+                              .console = messages({"Array Index Out of Bounds error!",
+                                                   "line number " + std::to_string(line + 3003), distinct(3000)}),
+                              .status = 1,
+                              .outputs = {{"manifest-3f", before.m3 + entry(g, line + 3, X, 3)},
+                                          {"manifest-5f", before.m5},
+                                          {"numbers", before.numbers + std::to_string(g) + "\r\n"}}};
+                     }});
     return cases;
 }
 

@@ -35,6 +35,47 @@ Case extract(std::string name, std::vector<std::string> numbers, const std::stri
             .console = summary(inputLines, tokens, outputLines), .outputs = {{"tklist", tklist}}};
 }
 
+// A file of megabytes, more than the reader holds at once, read in pieces: records of 1
+// to 9 tokens (long ones among them), blank lines, marks, tabs and double blanks, every
+// line ending; its tokens 3 to 7.
+struct LargeFile {
+    std::string input, expected;
+    int inputLines = 0, tokens = 0, outputLines = 0;
+    LargeFile() {
+        const std::string endings[] = {"\r\n", "\n", "\r", "\r\n"};
+        for (int i = 0; i < 120'000; ++i) {
+            const std::string& ending = endings[i % 4];
+            ++inputLines;
+            if (i % 17 == 5) {
+                input += i % 2 ? " \t" : "";
+                input += ending;
+                expected += "\r\n";
+                continue;
+            }
+            const int count = 1 + i % 9;
+            std::string line = i % 23 == 0 ? bom : "";
+            std::string wanted;
+            for (int t = 1; t <= count; ++t) {
+                std::string token = "t";
+                token += std::to_string(t);
+                token += '_';
+                token += std::to_string(i);
+                if (i % 5 == 0) token += std::string(40, 'x');
+                if (t > 1) line += i % 11 == 0 ? "\t" : i % 13 == 0 ? "  " : " ";
+                line += token;
+                if (t >= 3 && t <= 7) {
+                    if (!wanted.empty()) wanted += " ";
+                    wanted += token;
+                    ++tokens;
+                }
+            }
+            input += line + ending;
+            expected += wanted + "\r\n";
+            ++outputLines;
+        }
+    }
+};
+
 std::vector<Case> MistrawlCases() {
     const std::string records = lines({afterE4 + " id \"a b\";", "", kings});
     std::vector<Case> cases = {
@@ -155,50 +196,19 @@ std::vector<Case> MistrawlCases() {
         cases.push_back({.name = "refused_numbers_" + std::to_string(++n), .program = "Mistrawl", .args = args,
                          .inputs = {{"alpha.epd", records}}, .console = console, .status = 1, .absent = {"tklist"}});
     }
-    // A file of megabytes, more than the reader holds at once, read in pieces: records
-    // of 1 to 9 tokens (long ones among them), blank lines, marks, tabs and double
-    // blanks, every line ending; the same through a pipe.
-    {
-        std::string input, expected;
-        int inputLines = 0, tokens = 0, outputLines = 0;
-        const std::string endings[] = {"\r\n", "\n", "\r", "\r\n"};
-        for (int i = 0; i < 120'000; ++i) {
-            const std::string& ending = endings[i % 4];
-            ++inputLines;
-            if (i % 17 == 5) {
-                input += i % 2 ? " \t" : "";
-                input += ending;
-                expected += "\r\n";
-                continue;
-            }
-            const int count = 1 + i % 9;
-            std::string line = i % 23 == 0 ? bom : "";
-            std::string wanted;
-            for (int t = 1; t <= count; ++t) {
-                std::string token = "t";
-                token += std::to_string(t);
-                token += '_';
-                token += std::to_string(i);
-                if (i % 5 == 0) token += std::string(40, 'x');
-                if (t > 1) line += i % 11 == 0 ? "\t" : i % 13 == 0 ? "  " : " ";
-                line += token;
-                if (t >= 3 && t <= 7) {
-                    if (!wanted.empty()) wanted += " ";
-                    wanted += token;
-                    ++tokens;
-                }
-            }
-            input += line + ending;
-            expected += wanted + "\r\n";
-            ++outputLines;
-        }
-        cases.push_back(extract("large_file", {"3", "7"}, input, expected, inputLines, tokens, outputLines));
-        Case piped = extract("large_file_through_a_pipe", {"3", "7"}, "", expected, inputLines, tokens, outputLines);
-        piped.args = {"/dev/stdin", "3", "7"};
-        piped.inputs = {};
-        piped.stdinPipe = input;
-        cases.push_back(piped);
-    }
+    // Read through the file and through a pipe.
+    cases.push_back({.name = "large_file", .build = [](Case& c) {
+                         const LargeFile f;
+                         c = extract("large_file", {"3", "7"}, f.input, f.expected, f.inputLines, f.tokens, f.outputLines);
+                     }});
+    cases.push_back({.name = "large_file_through_a_pipe", .build = [](Case& c) {
+                         const LargeFile f;
+                         c = extract("large_file_through_a_pipe", {"3", "7"}, "", f.expected, f.inputLines, f.tokens,
+                                     f.outputLines);
+                         c.args = {"/dev/stdin", "3", "7"};
+                         c.inputs = {};
+                         c.stdinPipe = f.input;
+                     }});
     return cases;
 }
 

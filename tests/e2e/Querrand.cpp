@@ -25,6 +25,32 @@ const std::string bom = "\xEF\xBB\xBF";
 const std::string rec = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3";
 const std::string kings = "8/8/8/8/8/8/8/K6k w - -";
 
+// A file of megabytes, read in pieces that number their records from the records of the
+// pieces before them: records and other lines of every kind, every ending, the ids from
+// 999000 on gaining a digit along the way; and its idlist.
+struct LargeFile {
+    std::string input, expected;
+    int lineCount = 0, ids = 0;
+    LargeFile() {
+        const std::string inputs[] = {"  " + rec + " bm d5; ", "", "a b c", " \t ", bom + kings, kings + "\tid \"x\";",
+                                      bom, "a\x0b" "b c d"};
+        const bool record[] = {true, false, false, false, true, true, false, false};
+        const std::string endings[] = {"\r\n", "\n", "\r\n"};
+        std::int64_t id = 999'000;
+        for (int i = 0; i < 150'000; ++i) {
+            const int kind = (i * 7 + i / 3) % 8;
+            input += inputs[kind] + endings[i % 3];
+            ++lineCount;
+            if (record[kind]) {
+                expected += "id \"" + std::to_string(id++) + "\";\r\n";
+                ++ids;
+            } else {
+                expected += "\r\n";
+            }
+        }
+    }
+};
+
 std::vector<Case> QuerrandCases() {
     std::vector<Case> cases = {
         {.name = "no_arguments_prints_usage", .program = "Querrand", .args = {}, .console = usage, .status = 1,
@@ -126,35 +152,19 @@ std::vector<Case> QuerrandCases() {
                              .outputs = {{"idlist", lines({"id \"1\";", "", "id \"2\";"})}}});
         }
     }
-    // A file of megabytes, read in pieces that number their records from the records of
-    // the pieces before them: records and other lines of every kind, every ending, the
-    // ids gaining a digit along the way; the same through a pipe.
-    {
-        const std::string inputs[] = {"  " + rec + " bm d5; ", "", "a b c", " \t ", bom + kings, kings + "\tid \"x\";",
-                                      bom, "a\x0b" "b c d"};
-        const bool record[] = {true, false, false, false, true, true, false, false};
-        const std::string endings[] = {"\r\n", "\n", "\r\n"};
-        std::string input, expected;
-        int lineCount = 0, ids = 0;
-        std::int64_t id = 999'000;
-        for (int i = 0; i < 150'000; ++i) {
-            const int kind = (i * 7 + i / 3) % 8;
-            input += inputs[kind] + endings[i % 3];
-            ++lineCount;
-            if (record[kind]) {
-                expected += "id \"" + std::to_string(id++) + "\";\r\n";
-                ++ids;
-            } else {
-                expected += "\r\n";
-            }
-        }
-        cases.push_back({.name = "large_file", .program = "Querrand", .args = {"alpha.epd", "999000"},
-                         .inputs = {{"alpha.epd", input}}, .console = summary("alpha.epd", lineCount, ids),
-                         .outputs = {{"idlist", expected}}});
-        cases.push_back({.name = "large_file_through_a_pipe", .program = "Querrand", .args = {"/dev/stdin", "999000"},
-                         .console = summary("/dev/stdin", lineCount, ids), .outputs = {{"idlist", expected}},
-                         .stdinPipe = input});
-    }
+    // Read through the file and through a pipe.
+    cases.push_back({.name = "large_file", .build = [](Case& c) {
+                         const LargeFile f;
+                         c = {.name = "large_file", .program = "Querrand", .args = {"alpha.epd", "999000"},
+                              .inputs = {{"alpha.epd", f.input}}, .console = summary("alpha.epd", f.lineCount, f.ids),
+                              .outputs = {{"idlist", f.expected}}};
+                     }});
+    cases.push_back({.name = "large_file_through_a_pipe", .build = [](Case& c) {
+                         const LargeFile f;
+                         c = {.name = "large_file_through_a_pipe", .program = "Querrand",
+                              .args = {"/dev/stdin", "999000"}, .console = summary("/dev/stdin", f.lineCount, f.ids),
+                              .outputs = {{"idlist", f.expected}}, .stdinPipe = f.input};
+                     }});
     return cases;
 }
 

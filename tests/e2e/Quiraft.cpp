@@ -326,32 +326,38 @@ std::vector<Case> QuiraftCases() {
     // Files of megabytes, read in pieces that begin at games (and more than the reader
     // holds at once): games of five kinds in turn, every line ending, a mark before some
     // "[Event" lines, a comment left open at a game's end; the same through a pipe.
-    {
-        ManyGames games(70'000);
-        cases.push_back(list("many_games", games.input, 70'000, games.list + lines({""}), games.listLines + 1));
-        Case piped = list("many_games_through_a_pipe", "", 70'000, games.list + lines({""}), games.listLines + 1);
-        piped.args = {"/dev/stdin"};
-        piped.inputs = {};
-        piped.stdinPipe = games.input;
-        piped.console = summary("/dev/stdin", 70'000, games.listLines + 1);
-        cases.push_back(piped);
-    }
+    cases.push_back({.name = "many_games", .build = [](Case& c) {
+                         ManyGames games(70'000);
+                         c = list("many_games", games.input, 70'000, games.list + lines({""}), games.listLines + 1);
+                     }});
+    cases.push_back({.name = "many_games_through_a_pipe", .build = [](Case& c) {
+                         ManyGames games(70'000);
+                         c = list("many_games_through_a_pipe", "", 70'000, games.list + lines({""}), games.listLines + 1);
+                         c.args = {"/dev/stdin"};
+                         c.inputs = {};
+                         c.stdinPipe = games.input;
+                         c.console = summary("/dev/stdin", 70'000, games.listLines + 1);
+                     }});
     // A stop or a report deep in such a file comes at the same line as in a short one.
-    {
-        ManyGames before(6'000), after(6'000);
-        std::string longGame = "[Event \"Long\"]\r\n";
-        for (int i = 1; i <= 600; ++i) longGame += std::to_string(i) + ". a b\r\n";
-        longGame += "601. z\r\n";
-        cases.push_back(refused("white_move_601_in_a_large_file", before.input + longGame + after.input,
-                                messages({arrayIndex, "line number " + std::to_string(before.inputLines + 602), "601. z"}),
-                                before.list + lines({"", ""})));
-        const std::string noSide = pgn({"[Event \"F\"]", "[FEN", "1. d4 d5 *"});
-        Case fen = list("fen_line_without_side_in_a_large_file", before.input + noSide + after.input, 12'001,
-                        before.list + lines({"", "", "sm 1W. d4;", "sm 1B. d5;", "", ""}) + after.list + lines({""}),
-                        before.listLines + 6 + after.listLines + 1);
-        fen.console = messages({"no such element"}) + fen.console;
-        cases.push_back(fen);
-    }
+    cases.push_back({.name = "white_move_601_in_a_large_file", .build = [](Case& c) {
+                         ManyGames before(6'000), after(6'000);
+                         std::string longGame = "[Event \"Long\"]\r\n";
+                         for (int i = 1; i <= 600; ++i) longGame += std::to_string(i) + ". a b\r\n";
+                         longGame += "601. z\r\n";
+                         c = refused("white_move_601_in_a_large_file", before.input + longGame + after.input,
+                                     messages({arrayIndex, "line number " + std::to_string(before.inputLines + 602),
+                                               "601. z"}),
+                                     before.list + lines({"", ""}));
+                     }});
+    cases.push_back({.name = "fen_line_without_side_in_a_large_file", .build = [](Case& c) {
+                         ManyGames before(6'000), after(6'000);
+                         const std::string noSide = pgn({"[Event \"F\"]", "[FEN", "1. d4 d5 *"});
+                         c = list("fen_line_without_side_in_a_large_file", before.input + noSide + after.input, 12'001,
+                                  before.list + lines({"", "", "sm 1W. d4;", "sm 1B. d5;", "", ""}) + after.list +
+                                      lines({""}),
+                                  before.listLines + 6 + after.listLines + 1);
+                         c.console = messages({"no such element"}) + c.console;
+                     }});
     // Games of 2000 lines, long enough that the "[Event" line after one is where a
     // piece begins: the 2000th line of a game fits, the 2001st stops the run there.
     {
@@ -368,12 +374,13 @@ std::vector<Case> QuiraftCases() {
                                 messages({arrayIndex, "line number 3999", "1. c4 *"}), lines({"sm 1W. e4;", "", ""})));
     }
     // Lines before the first "[Event" line, a piece of their own: their moves are dropped.
-    {
-        ManyGames games(1'000);
-        const std::string comments = repeatedLine("{" + std::string(100, 'c') + "}", 1500) + pgn({"1. e4 e5"});
-        cases.push_back(list("lines_before_the_first_game_in_a_large_file", comments + games.input, 1'000,
-                             games.list + lines({""}), games.listLines + 1));
-    }
+    cases.push_back({.name = "lines_before_the_first_game_in_a_large_file", .build = [](Case& c) {
+                         ManyGames games(1'000);
+                         const std::string comments =
+                             repeatedLine("{" + std::string(100, 'c') + "}", 1500) + pgn({"1. e4 e5"});
+                         c = list("lines_before_the_first_game_in_a_large_file", comments + games.input, 1'000,
+                                  games.list + lines({""}), games.listLines + 1);
+                     }});
     return cases;
 }
 

@@ -242,7 +242,7 @@ std::vector<Case> YomberkCases() {
     // A log of several megabytes, more than the reader holds at once: every data line is
     // still the one two lines before its trigger, wherever the bytes held end (long
     // "Best move" lines put most such ends between a data line and its trigger).
-    {
+    cases.push_back({.name = "data_lines_wherever_the_bytes_held_end", .build = [](Case& c) {
         std::vector<std::string> lines;
         std::string bm, pv;
         const int positions = 700;
@@ -258,60 +258,62 @@ std::vector<Case> YomberkCases() {
             bm += "bm " + move + "; ce 1;\r\n";
             pv += "pv " + move + " e4;\r\n";
         }
-        cases.push_back(logCase("data_lines_wherever_the_bytes_held_end", lines, bm, pv, 2 * positions - 1,
-                                2 * positions - 1));
-    }
+        c = logCase("data_lines_wherever_the_bytes_held_end", lines, bm, pv, 2 * positions - 1, 2 * positions - 1);
+    }});
     // Logs of megabytes, read in pieces that begin after triggers: positions taken,
     // too close to their "Analyzing" line, scored as a mate, and refused by the first
     // list only, in turn, some triggers blanks or tabs, some "Analyzing" lines marked.
-    {
-        std::vector<std::string> lines;
-        std::string bm, pv;
-        const int positions = 20'000;
-        for (int i = 0; i < positions; ++i) {
-            std::vector<std::string> one;
-            std::string bmLine, pvLine;
-            switch (i % 4) {
-                case 0:
-                    one = position("20/31 00:04 6120k 1530k +0.35 Nf3 d5");
-                    bmLine = "bm Nf3; ce 35;", pvLine = "pv Nf3 d5;";
-                    break;
-                case 1:
-                    one = position("20/31 00:04 6120k 1530k +0.35 Nf3 d5", 3);
-                    bmLine = "bm ...; ce ...;", pvLine = "pv ...;";
-                    break;
-                case 2:
-                    one = position("1 2 3 4 +M5 Qh7");
-                    bmLine = "bm Qh7; ce +M5;", pvLine = "pv Qh7;";
-                    break;
-                default:
-                    one = position("1 by 3 4 +0.10 e4 e5");
-                    bmLine = "bm ...; ce ...;", pvLine = "pv e4 e5;";
-                    break;
-            }
-            if (i % 7 == 3) one.front() = bom + one.front();
-            if (i % 5 == 2) one.back() = i % 2 ? " " : "\t";
-            lines.insert(lines.end(), one.begin(), one.end());
-            if (i > 0) {
-                bm += "\r\n";
-                pv += "\r\n";
-            }
-            bm += bmLine + "\r\n";
-            pv += pvLine + "\r\n";
-        }
-        cases.push_back(logCase("many_positions", lines, bm, pv, 2 * positions - 1, 2 * positions - 1));
-        // 25,001 positions: the separator of the last one is the 50,001st entry.
-        std::vector<std::string> full;
-        for (int i = 0; i <= 25'000; ++i) {
-            const std::vector<std::string> one = position(nf3);
-            full.insert(full.end(), one.begin(), one.end());
-        }
-        cases.push_back({.name = "entry_50001_in_a_large_log", .program = "Yomberk", .args = {"Analyses.log"},
-                         .inputs = {{"Analyses.log", logOf(full)}},
-                         .console = messages({"Array Index Out of Bounds error!",
-                                              "line number " + std::to_string(13 * 25'000 + 1), "Analyzing position"}),
-                         .status = 1, .outputs = {{"bmlist", ""}, {"pvlist", ""}}});
-    }
+    cases.push_back({.name = "many_positions", .build = [](Case& c) {
+                         std::vector<std::string> lines;
+                         std::string bm, pv;
+                         const int positions = 20'000;
+                         for (int i = 0; i < positions; ++i) {
+                             std::vector<std::string> one;
+                             std::string bmLine, pvLine;
+                             switch (i % 4) {
+                                 case 0:
+                                     one = position("20/31 00:04 6120k 1530k +0.35 Nf3 d5");
+                                     bmLine = "bm Nf3; ce 35;", pvLine = "pv Nf3 d5;";
+                                     break;
+                                 case 1:
+                                     one = position("20/31 00:04 6120k 1530k +0.35 Nf3 d5", 3);
+                                     bmLine = "bm ...; ce ...;", pvLine = "pv ...;";
+                                     break;
+                                 case 2:
+                                     one = position("1 2 3 4 +M5 Qh7");
+                                     bmLine = "bm Qh7; ce +M5;", pvLine = "pv Qh7;";
+                                     break;
+                                 default:
+                                     one = position("1 by 3 4 +0.10 e4 e5");
+                                     bmLine = "bm ...; ce ...;", pvLine = "pv e4 e5;";
+                                     break;
+                             }
+                             if (i % 7 == 3) one.front() = bom + one.front();
+                             if (i % 5 == 2) one.back() = i % 2 ? " " : "\t";
+                             lines.insert(lines.end(), one.begin(), one.end());
+                             if (i > 0) {
+                                 bm += "\r\n";
+                                 pv += "\r\n";
+                             }
+                             bm += bmLine + "\r\n";
+                             pv += pvLine + "\r\n";
+                         }
+                         c = logCase("many_positions", lines, bm, pv, 2 * positions - 1, 2 * positions - 1);
+                     }});
+    cases.push_back({.name = "entry_50001_in_a_large_log", .build = [](Case& c) {
+                         // 25,001 positions: the separator of the last one is the 50,001st entry.
+                         std::vector<std::string> full;
+                         for (int i = 0; i <= 25'000; ++i) {
+                             const std::vector<std::string> one = position(nf3);
+                             full.insert(full.end(), one.begin(), one.end());
+                         }
+                         c = {.name = "entry_50001_in_a_large_log", .program = "Yomberk", .args = {"Analyses.log"},
+                              .inputs = {{"Analyses.log", logOf(full)}},
+                              .console = messages({"Array Index Out of Bounds error!",
+                                                   "line number " + std::to_string(13 * 25'000 + 1),
+                                                   "Analyzing position"}),
+                              .status = 1, .outputs = {{"bmlist", ""}, {"pvlist", ""}}};
+                     }});
     for (Case& c : readTwiceRefusals("Yomberk", "Analyses.log", {"Analyses.log"}, true, {"bmlist", "pvlist"}, {})) cases.push_back(std::move(c));
     return cases;
 }

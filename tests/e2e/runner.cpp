@@ -187,6 +187,11 @@ public:
             std::string why = case_.unavailable();
             if (!why.empty()) GTEST_SKIP() << why;
         }
+        if (case_.build) {
+            // Out of the case first: the build may replace the whole case.
+            const std::function<void(Case&)> build = std::move(case_.build);
+            build(case_);
+        }
         char pattern[] = "/tmp/epd-e2e-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         std::string dir = pattern;

@@ -29,6 +29,9 @@ struct Case {
     std::function<std::string()> unavailable{};  // why the case cannot run here ("" when it can): skipped
     std::optional<std::string> stdinPipe{};  // standard input: a pipe that carries these bytes (else /dev/null)
     bool consoleFull = false;                // standard output on /dev/full, where every write fails
+    // Fills in the case when it runs: a case of megabytes is built only by the test that
+    // runs it, not by every test of its program at start-up.
+    std::function<void(Case&)> build{};
 };
 
 // Console messages: each text followed by CR LF.

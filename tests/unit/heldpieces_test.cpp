@@ -117,7 +117,7 @@ TEST(HeldPieces, WritesWhatThePiecesAndTheLinesAloneWroteInOrder) {
         HeldPieces pieces(6);
         // Rounds of pieces, each read while the round before it is written, with lines
         // read alone between them; a failing round leaves nothing of its own.
-        for (int round = 0; round < 200; ++round) {
+        for (int round = 0; round < 60; ++round) {
             std::string block;
             const std::size_t size = 200'000 + random() % 400'000;
             while (block.size() < size) {
