@@ -14,23 +14,12 @@
 
 #include "heldlines.hpp"
 #include "io.hpp"
+#include "splitlines.hpp"
 
 using namespace epd;
 
 namespace {
 
-// The lines of whole lines (every one ended; a CR last of all ends one), as the reader splits them.
-std::vector<std::string> splitLines(std::string_view text) {
-    std::vector<std::string> lines;
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\n' && text[i] != '\r') continue;
-        lines.emplace_back(text.substr(from, i - from));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        from = i + 1;
-    }
-    return lines;
-}
 
 scan::LineStop byLines(std::string_view text) {
     scan::LineStop stop;

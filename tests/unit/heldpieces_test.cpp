@@ -13,23 +13,12 @@
 
 #include "heldpieces.hpp"
 #include "io.hpp"
+#include "splitlines.hpp"
 
 using namespace epd;
 
 namespace {
 
-// The lines of whole lines, split byte by byte: LF, CR and CR LF each end one.
-std::vector<std::string> splitLines(std::string_view text) {
-    std::vector<std::string> lines;
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\n' && text[i] != '\r') continue;
-        lines.emplace_back(text.substr(from, i - from));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        from = i + 1;
-    }
-    return lines;
-}
 
 // Random whole lines: short and long ones (past 64 bytes), empty ones, every ending.
 std::string randomLines(std::mt19937& random, std::size_t count) {

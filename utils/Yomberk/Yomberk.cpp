@@ -162,37 +162,6 @@ bool afterTrigger(std::string_view block, std::size_t at) {
     return blankStart > 0 && trim(lineBefore(block, blankStart)).starts_with("Best move");
 }
 
-// A piece's entries of the lists of each pass, separators and triggers in the order
-// read, taken by the lists afterwards without a copy.
-struct BestMovePiece {
-    LineStore moves{capacity}, evaluations{capacity};
-    std::vector<std::string_view> tokens;
-    std::string scratch;
-    std::int64_t size() const { return moves.size(); }
-    void clear() {
-        moves.clear();
-        evaluations.clear();
-    }
-    void separator() {
-        moves.push("");
-        evaluations.push("");
-    }
-    void trigger(std::string_view L3, bool tooClose) {
-        const BestMove entry = bestMoveEntry(L3, tooClose, tokens, scratch);
-        moves.push(entry.move);
-        evaluations.push(entry.evaluation);
-    }
-};
-struct VariationPiece {
-    LineStore variations{capacity};
-    std::vector<std::string_view> tokens;
-    std::string scratch;
-    std::int64_t size() const { return variations.size(); }
-    void clear() { variations.clear(); }
-    void separator() { variations.push(""); }
-    void trigger(std::string_view L3, bool tooClose) { variations.push(variationEntry(L3, tooClose, tokens, scratch)); }
-};
-
 // One pass over the log into lists, which stores entries as separator() and
 // trigger(L3, tooClose) make them and takes a piece's (Piece) in order with take(). The
 // log's lines held are read in pieces that begin after triggers, on several threads;
@@ -228,15 +197,15 @@ void readLog(Run& run, LineReader& log, LineWriter& out, HeldPieces& pieces, Log
             TextLines lines(text);
             while (auto raw = lines.next()) {
                 logLine(
-                    s, *raw, [](std::string_view) {}, [&] { p.separator(); },
-                    [&](std::string_view L3, bool tooClose) { p.trigger(L3, tooClose); });
+                    s, *raw, [](std::string_view) {}, [&] { p.lists.separator(); },
+                    [&](std::string_view L3, bool tooClose) { p.lists.trigger(L3, tooClose); });
             }
             return lines.count();
         }
         // A full list is refused where it fills, line by line.
         bool accepts(std::size_t n) const {
             std::int64_t count = lists.size();
-            for (std::size_t i = 0; i < n; ++i) count += pieces[i].size();
+            for (std::size_t i = 0; i < n; ++i) count += pieces[i].lists.size();
             return count <= capacity;
         }
         // The block, counted already, ends with a trigger.
@@ -258,7 +227,7 @@ void readLog(Run& run, LineReader& log, LineWriter& out, HeldPieces& pieces, Log
     readHeldLines(run, log, out, pieces, program);
 }
 
-// The two lists of the first pass.
+// The two lists of the first pass, in the stores given.
 struct BestMoveLists {
     LineStore& analyses;
     LineStore& evaluations;
@@ -274,13 +243,15 @@ struct BestMoveLists {
         analyses.push(entry.move);
         evaluations.push(entry.evaluation);
     }
-    void take(BestMovePiece& piece) {
-        analyses.append(piece.moves);
+    // A piece's entries after these, without a copy.
+    template <class Piece>
+    void take(Piece& piece) {
+        analyses.append(piece.analyses);
         evaluations.append(piece.evaluations);
     }
 };
 
-// The list of the second pass.
+// The list of the second pass, in the store given.
 struct VariationList {
     LineStore& variations;
     std::vector<std::string_view> tokens{};
@@ -288,7 +259,25 @@ struct VariationList {
     std::int64_t size() const { return variations.size(); }
     void separator() { variations.push(""); }
     void trigger(std::string_view L3, bool tooClose) { variations.push(variationEntry(L3, tooClose, tokens, variation)); }
-    void take(VariationPiece& piece) { variations.append(piece.variations); }
+    template <class Piece>
+    void take(Piece& piece) {
+        variations.append(piece.variations);
+    }
+};
+
+// A piece's entries of each pass, in stores of its own until the lists take them.
+struct BestMovePiece {
+    LineStore analyses{capacity}, evaluations{capacity};
+    BestMoveLists lists{analyses, evaluations};
+    void clear() {
+        analyses.clear();
+        evaluations.clear();
+    }
+};
+struct VariationPiece {
+    LineStore variations{capacity};
+    VariationList lists{variations};
+    void clear() { variations.clear(); }
 };
 
 void yomberk(Run& run) {
