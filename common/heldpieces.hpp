@@ -1,16 +1,17 @@
 // Reading the whole lines a reader holds in pieces, on several threads, for a program
-// whose lines depend on one another only from a line it can tell on sight (the first
-// tag of a game) to the next such line. Each piece is read by a reader state of its own
-// into an output of its own, and the outputs go out in the order of the pieces; where
-// anything in a piece would stop the run or report, the block is read again line by
-// line as before, so every report and every byte written stays that of a reading in turn.
+// whose lines depend on one another only within stretches that begin at lines it can
+// tell on sight (the first tag of a game, the line after a blank one), or through counts
+// added up in order afterwards. Each piece is read by a state of its own into an output
+// of its own, and the outputs go out in the order of the pieces; where anything in a
+// piece would stop the run or report, the block is read again line by line as before, so
+// every report and every byte written stays that of a reading in turn.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -113,7 +114,8 @@ public:
     }
 
     // Begins read(i, piece(i), output) for every piece on the other threads, each output a
-    // writer in memory of its own; wait() ends the reading. While it goes on, this thread may write what was kept (writeKept).
+    // writer in memory of its own; wait() ends the reading. Meanwhile this thread may write
+    // what was kept (writeKept).
     void start(Read read);
     // Takes pieces still waiting on this thread and waits for the rest. False when any of
     // them met a failure (FailureError): the block is then to be read line by line, and
