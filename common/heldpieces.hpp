@@ -25,6 +25,7 @@
 #include "io.hpp"
 #include "run.hpp"
 #include "scan.hpp"
+#include "text.hpp"
 
 namespace epd {
 
@@ -173,6 +174,10 @@ inline std::string_view lineBefore(std::string_view text, std::size_t at) {
     return text.substr(from, end - from);
 }
 
+// Whether the line before offset at of text, which follows a line's ending, is blank
+// (nothing but codes up to the blank): where pieces of pgn-extract output begin a game.
+inline bool afterBlankLine(std::string_view text, std::size_t at) { return trim(lineBefore(text, at)).empty(); }
+
 // The last offset of text, whole lines, among its last `most` bytes, that a line feed
 // ends and where startsPiece(offset) holds (the end of text included); 0 when none does.
 template <class StartsPiece>
@@ -199,12 +204,12 @@ inline std::string_view lastLineOf(std::string_view text) {
 
 // What a program reading its held lines in pieces gives readHeldLines, as an object
 // with these members:
-// - usable(block): the whole lines of block, from its start, that may be read in pieces
-//   now (empty when none);
+// - usable(block), if it has one: the whole lines of block, from its start, that may be
+//   read in pieces now (empty when none; else the whole block);
 // - startsPiece(block, at): whether a piece may begin at the line at offset at;
 // - read(i, n, piece, to): reads piece i of n, writing to to; returns its lines;
-// - accepts(n): whether the results of the n pieces stand (else the lines are read one
-//   by one), looked at before anything is taken;
+// - accepts(n), if it has one: whether the results of the n pieces stand (else the lines
+//   are read one by one), looked at before anything is taken;
 // - merged(n, last): takes the results of the pieces in order (last: the block's last
 //   line);
 // - alone(line): reads one line on its own, writing to pieces.alone().
@@ -223,8 +228,9 @@ void readHeldLines(Run& run, LineReader& in, LineWriter& out, HeldPieces& pieces
         for (;;) {
             if (aloneLines == 0 && pieces.most() > 1) {
                 const std::string_view held = in.heldLines();
-                const std::string_view block =
-                    held.size() >= 2 * HeldPieces::pieceBytes ? program.usable(held) : std::string_view();
+                std::string_view block = held.size() >= 2 * HeldPieces::pieceBytes ? held : std::string_view();
+                if constexpr (requires { program.usable(held); })
+                    if (!block.empty()) block = program.usable(block);
                 if (block.size() >= 2 * HeldPieces::pieceBytes) {
                     const std::size_t n = pieces.split(block, [&](std::size_t at) { return program.startsPiece(block, at); });
                     if (n >= 2) {
@@ -236,7 +242,9 @@ void readHeldLines(Run& run, LineReader& in, LineWriter& out, HeldPieces& pieces
                         const bool read = pieces.wait();
                         std::int64_t count = 0;
                         for (std::int64_t l : lines) count += l;
-                        if (read && program.accepts(n) && run.skipLines(in, block.size(), count)) {
+                        bool stand = read;
+                        if constexpr (requires { program.accepts(n); }) stand = stand && program.accepts(n);
+                        if (stand && run.skipLines(in, block.size(), count)) {
                             pieces.keep();
                             program.merged(n, lastLineOf(block));
                             continue;

@@ -94,8 +94,7 @@ void corrinth(Run& run) {
             decltype(match)& write;
             std::vector<Piece> pieces;
 
-            static std::string_view usable(std::string_view block) { return block; }
-            static bool startsPiece(std::string_view block, std::size_t at) { return trim(lineBefore(block, at)).empty(); }
+            static bool startsPiece(std::string_view block, std::size_t at) { return afterBlankLine(block, at); }
             std::int64_t read(std::size_t i, std::size_t, std::string_view text, LineWriter&) {
                 Piece& p = pieces[i];
                 p.found.clear();
@@ -111,7 +110,6 @@ void corrinth(Run& run) {
                 p.trailing = local.lineCount;
                 return p.lines;
             }
-            static bool accepts(std::size_t) { return true; }
             // The block's lines are counted already.
             void merged(std::size_t n, std::string_view) {
                 std::int64_t line = run.inputLineCounter;

@@ -68,9 +68,6 @@ void takePosition(GameKeyTable& table, std::vector<std::int64_t>& occurrences, s
     }
 }
 
-// Whether the line before offset at of block, which follows a line's ending, is blank.
-bool afterBlankLine(std::string_view block, std::size_t at) { return trim(lineBefore(block, at)).empty(); }
-
 void drasselt(Run& run) {
     // The game lengths, filled as games arrive up to their capacity, and the positions of
     // one game with their counts.

@@ -188,7 +188,6 @@ void mistrawl(Run& run) {
             std::vector<Counts> pieceCounts;
             std::vector<std::string_view> tokens{};
 
-            static std::string_view usable(std::string_view block) { return block; }
             static bool startsPiece(std::string_view, std::size_t) { return true; }
             std::int64_t read(std::size_t i, std::size_t, std::string_view piece, LineWriter& to) {
                 PieceLines lines{TextLines(piece)};
@@ -196,7 +195,6 @@ void mistrawl(Run& run) {
                 extractFromEveryLine(lines, to, first, last, pieceCounts[i]);
                 return lines.text.count();
             }
-            static bool accepts(std::size_t) { return true; }
             void merged(std::size_t n, std::string_view lastLine) {
                 for (std::size_t i = 0; i < n; ++i) {
                     counts.tokens += pieceCounts[i].tokens;

@@ -62,7 +62,11 @@ void querrand(Run& run) {
             std::vector<std::atomic<std::int64_t>> records;
             std::vector<std::int64_t> lines = std::vector<std::int64_t>(records.size());
 
-            static std::string_view usable(std::string_view block) { return block; }
+            // Every block, and no piece of it counted yet.
+            std::string_view usable(std::string_view block) {
+                for (std::atomic<std::int64_t>& r : records) r.store(0);
+                return block;
+            }
             static bool startsPiece(std::string_view, std::size_t) { return true; }
             std::int64_t read(std::size_t i, std::size_t, std::string_view piece, LineWriter& to) {
                 std::int64_t count = 0;
@@ -89,14 +93,12 @@ void querrand(Run& run) {
                 lines[i] = text.count();
                 return text.count();
             }
-            static bool accepts(std::size_t) { return true; }
             void merged(std::size_t n, std::string_view last) {
                 std::int64_t ids = 0;
                 for (std::size_t i = 0; i < n; ++i) {
                     ids += records[i].load() - 1;
                     lnCounter += lines[i];
                 }
-                for (std::size_t i = 0; i < records.size(); ++i) records[i].store(0);
                 idCounter += ids;
                 idLine = NumberedText("id \"", idLine.value() + ids, "\";");
                 run.holdCurrentLine(stripBom(trim(last)), in);

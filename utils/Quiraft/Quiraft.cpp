@@ -635,7 +635,6 @@ void quiraft(Run& run) {
         const LinePrefixes& prefixes;
         std::vector<GameState> states;
 
-        static std::string_view usable(std::string_view block) { return block; }
         static bool startsPiece(std::string_view block, std::size_t at) { return beginsGame(block.substr(at)); }
         std::int64_t read(std::size_t i, std::size_t n, std::string_view piece, LineWriter& to) {
             GameState& s = states[i];
@@ -651,7 +650,6 @@ void quiraft(Run& run) {
             if (i + 1 < n) r.endBeforeNextGame();
             return text.count();
         }
-        static bool accepts(std::size_t) { return true; }
         void merged(std::size_t n, std::string_view last) {
             std::int64_t games = 0, kept = 0;
             for (std::size_t i = 0; i < n; ++i) {
